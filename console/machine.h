@@ -1,0 +1,90 @@
+// The emulated PC: one machine per run, owned by the console.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "host/host.h"
+
+namespace console {
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+inline constexpr int kCells = kRows * kCols;
+inline constexpr int kScreenBytes = 2 * kCells;
+
+inline constexpr std::uint64_t kTimerHz = 1193182;     // periods per second
+inline constexpr std::uint64_t kPeriodsPerTick = 65536;  // about 54.925 ms
+inline constexpr int kKeyBufferSize = 15;
+
+struct Key {
+  std::uint8_t ch = 0;    // character code, 0 for an extended key
+  std::uint8_t scan = 0;  // scan code, 0 for a key typed by its code
+};
+
+struct Machine {
+  std::array<std::uint8_t, kScreenBytes> screen{};  // char, attribute per cell
+
+  // Text cursor and printing colours.
+  int cursorRow = 1;
+  int cursorCol = 1;
+  bool cursorVisible = true;
+  int cursorFirstLine = 6;
+  int cursorLastLine = 7;
+  bool cursorPastEnd = false;  // printed into the screen's last cell
+  int foreground = 7;  // 0-31, 16-31 blinking
+  int background = 0;  // 0-7
+
+  // Keyboard buffer: a ring of 15 keys.
+  std::array<Key, kKeyBufferSize> keys{};
+  int keyHead = 0;
+  int keyCount = 0;
+  bool capsLock = false;
+
+  // What the display detection found: 0 until it has run.
+  int displayKind = 0;
+
+  // Speaker: the frequency asked for, 0 when silent.
+  int speakerHz = 0;
+
+  // Music strings keep their octave and note length from string to string.
+  int musicOctave = 4;
+  int musicLength = 4;
+
+  // Empty polls in a row since the last pause, tone or read.
+  int emptyPolls = 0;
+
+  // The command tail (CP437 bytes) handed to the program.
+  std::string commandTail;
+};
+
+// The one machine of this run.
+Machine& PC();
+
+// Resets the machine to its power-on state (tests run several games in one
+// process). The command tail is kept.
+void ResetMachine();
+
+// A key enters the keyboard buffer, as the keyboard interrupt put it there:
+// Caps Lock acts on letters with a scan code; a key arriving at a full buffer
+// is lost. Called by hosts.
+void KeyArrives(Key key);
+
+// Takes the oldest key out of the buffer; false when it is empty.
+bool TakeKey(Key& key);
+
+// Periods on the host's clock; the start of the tick that holds `t`, and the
+// start of the n-th tick boundary after `t`.
+inline host::Periods TickStart(host::Periods t) { return t - t % kPeriodsPerTick; }
+inline host::Periods NthTickAfter(host::Periods t, int n) {
+  return TickStart(t) + static_cast<host::Periods>(n) * kPeriodsPerTick;
+}
+
+// The BIOS tick count since midnight, as the game's clock reads it.
+std::uint32_t TicksSinceMidnight();
+
+// Seconds since midnight, as the game's clock reads it (the seed of Random).
+double SecondsSinceMidnight();
+
+}  // namespace console

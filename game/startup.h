@@ -1,0 +1,4 @@
+#pragma once
+
+// The program's entry: never returns; the run ends through EndProgram.
+void StartUp();

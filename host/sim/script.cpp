@@ -1,0 +1,109 @@
+#include "host/sim/script.h"
+
+#include <optional>
+
+#include "console/cp437.h"
+#include "console/key_names.h"
+
+namespace sim {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+bool AllDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The key of `key C` or `key NNN`.
+std::optional<console::Key> CharacterKey(std::string_view arg, std::string& what) {
+  if ((arg.size() == 2 || arg.size() == 3) && AllDigits(arg)) {
+    int code = std::stoi(std::string(arg));
+    if (code < 1 || code > 255) {
+      what = "key code must be 001 to 255";
+      return std::nullopt;
+    }
+    return console::Key{static_cast<std::uint8_t>(code), 0};
+  }
+  std::size_t at = 0;
+  auto ch = arg.empty() ? std::nullopt : console::DecodeUtf8(arg, at);
+  if (!ch || at != arg.size()) {
+    what = "key needs one character or a code";
+    return std::nullopt;
+  }
+  auto byte = console::UnicodeToCp437(*ch);
+  if (!byte || *byte == 0) {
+    what = "character has no CP437 form";
+    return std::nullopt;
+  }
+  return console::KeyForChar(*byte);
+}
+
+std::optional<console::Key> AnyKey(std::string_view arg, std::string& what) {
+  if (arg.substr(0, 4) == "key " || arg.substr(0, 4) == "key\t") {
+    return CharacterKey(Trim(arg.substr(4)), what);
+  }
+  auto key = console::NamedKey(arg);
+  if (!key) what = "unknown key name '" + std::string(arg) + "'";
+  return key;
+}
+
+}  // namespace
+
+bool ParseScript(std::string_view text, std::vector<Event>& events, ScriptError& error) {
+  int lineNo = 0;
+  while (!text.empty()) {
+    ++lineNo;
+    std::size_t end = text.find('\n');
+    std::string_view raw = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    std::string_view line = Trim(raw);
+    if (line.empty() || line.front() == '#') continue;
+
+    auto fail = [&](std::string what) {
+      error = {lineNo, std::move(what)};
+      return false;
+    };
+    std::string what;
+    if (line.substr(0, 5) == "wait " || line == "wait") {
+      std::string_view n = Trim(line.substr(4));
+      if (!AllDigits(n) || n.size() > 12) return fail("wait needs a whole number of ticks");
+      events.push_back({Event::Kind::kWait, std::stoull(std::string(n)), {}});
+    } else if (line == "screen") {
+      events.push_back({Event::Kind::kScreen, 0, {}});
+    } else if (line.substr(0, 5) == "type ") {
+      // The rest of the line as it stands, a final CR dropped.
+      std::string_view rest = raw;
+      while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+      rest.remove_prefix(5);
+      if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+      for (std::size_t at = 0; at < rest.size();) {
+        auto ch = console::DecodeUtf8(rest, at);
+        auto byte = ch ? console::UnicodeToCp437(*ch) : std::nullopt;
+        if (!byte || *byte == 0) return fail("character has no CP437 form");
+        events.push_back({Event::Kind::kKey, 0, console::KeyForChar(*byte)});
+      }
+    } else if (line.substr(0, 6) == "press ") {
+      auto key = AnyKey(Trim(line.substr(6)), what);
+      if (!key) return fail(what);
+      events.push_back({Event::Kind::kPress, 0, *key});
+    } else {
+      auto key = AnyKey(line, what);
+      if (!key) return fail(what);
+      events.push_back({Event::Kind::kKey, 0, *key});
+    }
+  }
+  return true;
+}
+
+}  // namespace sim
