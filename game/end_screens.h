@@ -1,0 +1,10 @@
+// The two screens the program ends on.
+#pragma once
+
+// The publisher's farewell; waits for a key or about three seconds, then ends
+// the program with status 0.
+[[noreturn]] void Farewell();
+
+// The game is not properly installed: a data file is missing. Ends the
+// program with status 1.
+[[noreturn]] void MissingDataScreen();

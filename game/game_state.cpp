@@ -1,0 +1,10 @@
+#include "game/game_state.h"
+
+GameState& Game() {
+  static GameState state;
+  return state;
+}
+
+void ResetGameState() { Game() = GameState{}; }
+
+std::string DataFileName(const char* extension) { return Game().baseName + extension; }
