@@ -1,0 +1,47 @@
+#include "host/terminal/settings.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace terminal {
+
+namespace {
+
+bool ReadNumber(std::string_view text, int lo, int hi, int& value) {
+  int v = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (error != std::errc{} || end != text.data() + text.size() || v < lo || v > hi) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace
+
+bool ReadSettings(const GetEnv& env, Settings& settings, std::string& problem) {
+  auto get = [&](const char* name) -> std::string_view {
+    const char* v = env(name);
+    return v ? v : "";
+  };
+  auto bad = [&](const char* name, std::string_view value, const char* takes) {
+    problem = std::string("torvanel: ") + name + "=" + std::string(value) + ": " + takes;
+    return false;
+  };
+  if (auto v = get("TORVANEL_VOLUME"); !v.empty() && !ReadNumber(v, 0, 100, settings.volume))
+    return bad("TORVANEL_VOLUME", v, "a number from 0 to 100 is needed");
+  if (auto v = get("TORVANEL_COLOURS"); !ParseColourSetting(v, settings.colours))
+    return bad("TORVANEL_COLOURS", v, "auto, 24bit, 256, 16, 8 or mono is needed");
+  if (auto v = get("TORVANEL_BLINK"); !v.empty()) {
+    if (v == "on") {
+      settings.blink = true;
+    } else if (v == "off") {
+      settings.blink = false;
+    } else {
+      return bad("TORVANEL_BLINK", v, "on or off is needed");
+    }
+  }
+  if (auto v = get("TORVANEL_ESCDELAY"); !v.empty() && !ReadNumber(v, 0, 1000, settings.escapeDelayMs))
+    return bad("TORVANEL_ESCDELAY", v, "milliseconds from 0 to 1000 are needed");
+  return true;
+}
+
+}  // namespace terminal

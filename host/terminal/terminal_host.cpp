@@ -1,0 +1,365 @@
+// host:: on a terminal: the screen drawn at the game's waits, keys decoded
+// from the terminal's bytes, the speaker on the sound card.
+#include "host/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/machine.h"
+#include "console/program.h"
+#include "host/terminal/audio_device.h"
+#include "host/terminal/clock.h"
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/screen_renderer.h"
+#include "host/terminal/tty.h"
+
+extern char** environ;
+
+namespace terminal {
+
+namespace {
+
+using host::Periods;
+
+constexpr int kIn = 0, kOut = 1;
+constexpr std::uint64_t kBlinkHalfNanos = 250'000'000;  // a cycle of half a second
+
+struct Stats {
+  std::vector<std::size_t> flushes;
+  std::uint64_t firstScreenNanos = 0;
+  std::uint64_t inputNanos = 0;  // when keys came that no flush has shown yet
+  std::vector<std::uint64_t> keyToScreenNanos;
+  timespec startReal{};
+};
+
+struct Host {
+  HostConfig config;
+  timespec start{};
+  Periods timeOfDay = 0;
+  std::optional<KeyDecoder> decoder;
+  std::optional<ScreenRenderer> renderer;
+  AudioDevice audio;
+  std::string soundProblem;
+  std::vector<std::string> notices;
+  int cols = 80, rows = 25;
+  bool tooSmall = false;
+  bool noticeShown = false;
+  bool running = false;
+  Stats stats;
+};
+
+Host& H() {
+  static Host host;
+  return host;
+}
+
+std::uint64_t NanosSinceStart() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const timespec& s = H().start;
+  std::int64_t ns = (now.tv_sec - s.tv_sec) * 1'000'000'000LL + (now.tv_nsec - s.tv_nsec);
+  return ns > 0 ? static_cast<std::uint64_t>(ns) : 0;
+}
+
+KeyDecoder::Millis NowMillis() { return static_cast<KeyDecoder::Millis>(NanosSinceStart() / 1'000'000); }
+
+void WriteScreenBytes(const std::string& bytes) {
+  tty::SignalBlock block;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(kOut, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd out{kOut, POLLOUT, 0};
+      poll(&out, 1, 100);
+      continue;
+    }
+    if (n <= 0) return;  // the terminal is gone
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void MeasureSize() {
+  Host& h = H();
+  int cols = 0, rows = 0;
+  if (tty::Size(cols, rows)) {
+    h.cols = cols;
+    h.rows = rows;
+  }
+  h.tooSmall = h.cols < console::kCols || h.rows < console::kRows;
+  h.noticeShown = false;
+  h.renderer->Invalidate();
+}
+
+void HandleSignals() {
+  tty::Signals s = tty::TakeSignals();
+  if (s.resumed) {
+    tty::Enter();
+    MeasureSize();
+  }
+  if (s.resized) MeasureSize();
+}
+
+bool BlinkHidden() {
+  return H().config.settings.blink && (NanosSinceStart() / kBlinkHalfNanos) % 2 == 1;
+}
+
+bool Blinking() {
+  const Host& h = H();
+  return h.config.settings.blink && !h.tooSmall && ScreenRenderer::HasBlinkingCells(console::PC().screen);
+}
+
+void Present() {
+  Host& h = H();
+  std::string out;
+  if (h.tooSmall) {
+    if (h.noticeShown) return;
+    out = h.renderer->RenderTooSmall(h.cols, h.rows);
+    h.noticeShown = true;
+  } else {
+    const console::Machine& pc = console::PC();
+    CursorView cursor{pc.cursorRow, pc.cursorCol, pc.cursorVisible, pc.cursorFirstLine, pc.cursorLastLine};
+    out = h.renderer->Render(pc.screen, cursor, BlinkHidden());
+  }
+  if (out.empty()) return;
+  WriteScreenBytes(out);
+  if (!h.config.statsPath.empty()) {
+    std::uint64_t now = NanosSinceStart();
+    if (h.stats.flushes.empty()) h.stats.firstScreenNanos = now;
+    h.stats.flushes.push_back(out.size());
+    if (h.stats.inputNanos != 0) h.stats.keyToScreenNanos.push_back(now - h.stats.inputNanos);
+    h.stats.inputNanos = 0;
+  }
+}
+
+void Deliver(const std::vector<console::Key>& keys) {
+  for (const console::Key& k : keys) console::KeyArrives(k);
+}
+
+[[noreturn]] void HungUp() {
+  tty::Leave();
+  _exit(128 + SIGHUP);
+}
+
+// Reads what the terminal has sent, without waiting.
+void ReadInput() {
+  Host& h = H();
+  for (;;) {
+    pollfd in{kIn, POLLIN, 0};
+    if (poll(&in, 1, 0) <= 0) break;
+    if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) HungUp();
+    char buffer[4096];
+    ssize_t n = read(kIn, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) HungUp();
+    std::vector<console::Key> keys = h.decoder->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), NowMillis());
+    if (!keys.empty() && h.stats.inputNanos == 0) h.stats.inputNanos = NanosSinceStart();
+    Deliver(keys);
+  }
+  Deliver(h.decoder->Timeout(NowMillis()));
+}
+
+void WriteStats() {
+  const Host& h = H();
+  if (h.config.statsPath.empty()) return;
+  std::ofstream out(h.config.statsPath);
+  timespec end{};
+  clock_gettime(CLOCK_REALTIME, &end);
+  std::int64_t ran = (end.tv_sec - h.stats.startReal.tv_sec) * 1'000'000'000LL + (end.tv_nsec - h.stats.startReal.tv_nsec);
+  out << "run_ns " << ran << "\n";
+  out << "periods " << host::Now() << "\n";
+  out << "first_screen_ns " << h.stats.firstScreenNanos << "\n";
+  for (std::size_t b : h.stats.flushes) out << "flush " << b << "\n";
+  for (std::uint64_t k : h.stats.keyToScreenNanos) out << "key_to_screen_ns " << k << "\n";
+}
+
+// The screen's rows that hold anything, as text.
+std::vector<std::string> ScreenText() {
+  std::vector<std::string> rows;
+  const console::Machine& pc = console::PC();
+  for (int r = 0; r < console::kRows; ++r) {
+    std::string bytes;
+    for (int c = 0; c < console::kCols; ++c) {
+      std::uint8_t ch = pc.screen[static_cast<std::size_t>(r * console::kCols + c) * 2];
+      bytes += static_cast<char>(ch == 0 || ch == 255 ? ' ' : ch);
+    }
+    bytes.erase(bytes.find_last_not_of(' ') + 1);
+    if (!bytes.empty()) rows.push_back(console::Cp437ToUtf8(bytes));
+  }
+  return rows;
+}
+
+std::vector<std::string> SplitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    std::size_t from = line.find_first_not_of(' ', at);
+    if (from == std::string::npos) break;
+    std::size_t to = line.find(' ', from);
+    if (to == std::string::npos) to = line.size();
+    words.push_back(line.substr(from, to - from));
+    at = to;
+  }
+  return words;
+}
+
+}  // namespace
+
+bool StartHost(const HostConfig& config, std::string& problem) {
+  Host& h = H();
+  h.config = config;
+  clock_gettime(CLOCK_MONOTONIC, &h.start);
+  clock_gettime(CLOCK_REALTIME, &h.stats.startReal);
+  time_t wall = h.stats.startReal.tv_sec;
+  tm local{};
+  localtime_r(&wall, &local);
+  h.timeOfDay = PeriodsOfTimeOfDay(static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec),
+                                   static_cast<std::uint32_t>(h.stats.startReal.tv_nsec));
+
+  std::vector<KeySequence> keys = BuiltInSequences(FamilyOfTerm(config.term));
+  MergeSequences(keys, config.info.keys);
+  h.decoder.emplace(std::move(keys), config.settings.escapeDelayMs);
+  h.renderer.emplace(RenderOptions{config.mode, config.info.cursorShapes, config.settings.blink});
+
+  const TermInfo& ti = config.info;
+  std::string enter = ti.enterScreen + ti.keypadOn + "\x1b[?7l";
+  std::string leave = "\x1b[0m\x1b[?25h" + ti.resetShape + "\x1b[?7h" + ti.keypadOff;
+  // Without an alternate screen, the game's screen is cleared away.
+  leave += ti.leaveScreen.empty() ? std::string("\x1b[H\x1b[2J") : ti.leaveScreen;
+  if (!tty::Prepare(kIn, kOut, enter, leave, problem)) return false;
+  tty::Enter();
+  h.running = true;
+  MeasureSize();
+  if (config.settings.volume > 0 && !h.audio.Open(config.settings.volume, h.soundProblem)) {
+    if (h.soundProblem.empty()) h.soundProblem = "no sound device";
+  }
+  return true;
+}
+
+void AbandonHost() {
+  H().audio.Close();
+  tty::Leave();
+}
+
+}  // namespace terminal
+
+namespace host {
+
+using terminal::H;
+
+void Look() {
+  terminal::HandleSignals();
+  terminal::ReadInput();
+}
+
+void WaitUntil(Periods deadline, bool wakeOnKey) {
+  terminal::Host& h = H();
+  for (;;) {
+    terminal::HandleSignals();
+    terminal::Present();
+    if (wakeOnKey && console::PC().keyCount > 0) return;
+    Periods now = Now();
+    if (now >= deadline) return;
+    std::uint64_t nowNs = terminal::NanosSinceStart();
+    std::optional<std::uint64_t> sleep;
+    auto wakeBy = [&](std::uint64_t ns) {
+      if (!sleep || ns < *sleep) sleep = ns;
+    };
+    if (deadline != kForever) wakeBy(terminal::NanosOfPeriods(deadline - now));
+    if (auto d = h.decoder->Deadline()) {
+      std::int64_t ms = *d - static_cast<std::int64_t>(nowNs / 1'000'000);
+      wakeBy(ms > 0 ? static_cast<std::uint64_t>(ms) * 1'000'000 : 0);
+    }
+    if (terminal::Blinking()) wakeBy(terminal::kBlinkHalfNanos - nowNs % terminal::kBlinkHalfNanos);
+    pollfd fds[2] = {{terminal::kIn, POLLIN, 0}, {terminal::tty::SignalFd(), POLLIN, 0}};
+    timespec ts{};
+    if (sleep) {
+      ts.tv_sec = static_cast<time_t>(*sleep / 1'000'000'000);
+      ts.tv_nsec = static_cast<long>(*sleep % 1'000'000'000);
+    }
+    ppoll(fds, 2, sleep ? &ts : nullptr, nullptr);
+    terminal::ReadInput();
+  }
+}
+
+Periods Now() { return terminal::PeriodsOfNanos(terminal::NanosSinceStart()); }
+
+Periods TimeOfDayAtStart() { return H().timeOfDay; }
+
+void Speaker(int hz, int divisor) {
+  H().audio.SetFrequency(hz > 0 ? terminal::SpeakerSynth::FrequencyOfDivisor(divisor) : 0);
+}
+
+bool MonochromeDisplay() { return H().config.mode == terminal::ColourMode::kMono; }
+
+void RunProgram(const std::string& commandLine) {
+  std::vector<std::string> words = terminal::SplitWords(commandLine);
+  if (words.empty()) return;
+  std::optional<std::filesystem::path> program = console::FindProgram(words[0]);
+  if (!program) return;
+  std::vector<std::string> args;
+  args.push_back(program->filename().string());
+  for (std::size_t i = 1; i < words.size(); ++i) args.push_back(console::Cp437ToUtf8(words[i]));
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  terminal::tty::HandOver(true);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGCONT, SIGWINCH}) sigaddset(&defaults, s);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = 0;
+  std::string path = program->string();
+  if (posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ) == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  posix_spawnattr_destroy(&attr);
+  terminal::tty::HandOver(false);
+  terminal::MeasureSize();
+}
+
+void Shutdown(int status, const std::string& message) {
+  terminal::Host& h = H();
+  if (!h.running) return;
+  h.running = false;
+  std::vector<std::string> rows;
+  if (status != 0) rows = terminal::ScreenText();
+  h.audio.Close();
+  terminal::tty::Leave();
+  for (const std::string& row : rows) std::cout << row << '\n';
+  std::cout.flush();
+  if (!message.empty()) std::cerr << console::Cp437ToUtf8(message) << '\n';
+  for (const std::string& line : h.notices) std::cerr << line << '\n';
+  if (!h.soundProblem.empty()) std::cerr << "torvanel: played without sound: " << h.soundProblem << '\n';
+  terminal::WriteStats();
+}
+
+bool KnowsShiftState() { return false; }
+
+bool VirtualClock() { return false; }
+
+void Notice(const std::string& line) { H().notices.push_back(line); }
+
+}  // namespace host

@@ -1,0 +1,28 @@
+// The terminal host: the game on a real terminal with real sound. Started
+// once by main; host::Shutdown gives everything back.
+#pragma once
+
+#include <string>
+
+#include "host/terminal/colours.h"
+#include "host/terminal/settings.h"
+#include "host/terminal/terminfo.h"
+
+namespace terminal {
+
+struct HostConfig {
+  Settings settings;
+  TermInfo info;
+  ColourMode mode = ColourMode::kTrueColour;
+  std::string term;       // TERM
+  std::string statsPath;  // TORVANEL_STATS: figures for the measuring script
+};
+
+// Takes the terminal (full-screen, raw input, signal handlers) and opens the
+// sound; false and a reason when the terminal cannot be used.
+bool StartHost(const HostConfig& config, std::string& problem);
+
+// Gives the terminal back after a failure outside the game's own ending.
+void AbandonHost();
+
+}  // namespace terminal

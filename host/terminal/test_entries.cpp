@@ -1,0 +1,76 @@
+#include "host/terminal/test_entries.h"
+
+#include <array>
+#include <string>
+
+#include "console/cursor.h"
+#include "console/keyboard.h"
+#include "console/machine.h"
+#include "console/program.h"
+#include "console/screen.h"
+#include "console/sound.h"
+
+namespace terminal {
+
+namespace {
+
+using namespace console;
+
+void Countdown() {
+  SetColours(7, 0);
+  ClearScreen();
+  SetCursorShape(false, 6, 7);
+  PutText("Countdown: 20 steps of 19 ticks", 10, 25, 15);
+  for (int col = 30; col < 50; ++col) PutText("\xDB", 12, col, 14);
+  for (int step = 0; step < 20; ++step) {
+    TickPause(19);
+    PutText(" ", 12, 49 - step, 14);
+  }
+  EndProgram(0);
+}
+
+void Spinner() {
+  static constexpr std::array<const char*, 18> kValues = {
+      " 100", " 250", " 500", " 750", "1000", " 100", " 250", " 500", " 750",
+      "1000", " 100", " 250", " 500", " 750", "1000", " 100", " 250", " 500"};
+  SetColours(7, 1);
+  ClearScreen();
+  SetCursorShape(false, 6, 7);
+  FrameBox(6, 10, 12, 70, 2, 30);
+  auto field = [](int i, int attr) { PutText(kValues[static_cast<std::size_t>(i)], 9, 12 + 3 * i, attr); };
+  for (int i = 0; i < 18; ++i) field(i, 30);
+  for (int step = 0; step < 54; ++step) {
+    int now = step % 18, before = (step + 17) % 18;
+    field(before, 30);
+    field(now, 79);
+    PutText(kValues[static_cast<std::size_t>(now)], 11, 38, 31);
+    TickPause(1);
+  }
+  EndProgram(0);
+}
+
+}  // namespace
+
+void AllCellsScreen() {
+  SetColours(7, 0);
+  ClearScreen();
+  SetCursor(20, 5);
+  for (int b = 0; b < 256; ++b) {
+    // Rows 2-5: every character, light grey on blue.
+    WriteCell((2 + b / 64 - 1) * kCols + 8 + b % 64, static_cast<std::uint8_t>(b), 0x17);
+    // Rows 8-11: every attribute, on a letter and a block in turn.
+    WriteCell((8 + b / 64 - 1) * kCols + 8 + b % 64, b % 2 ? 0xDB : 'A' + b % 26, b);
+  }
+  PutText("All 256 characters and all 256 attributes", 14, 8, 15);
+  GetKey();
+  EndProgram(0);
+}
+
+Entry TestEntry(std::string_view name) {
+  if (name == "cells") return AllCellsScreen;
+  if (name == "countdown") return Countdown;
+  if (name == "spinner") return Spinner;
+  return nullptr;
+}
+
+}  // namespace terminal

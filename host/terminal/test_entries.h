@@ -1,0 +1,19 @@
+// Entries that stand in for the game when the terminal host is tested or
+// measured (TORVANEL_TEST_ENTRY): screens and waits of known content.
+#pragma once
+
+#include <string_view>
+
+namespace terminal {
+
+using Entry = void (*)();
+
+// "cells": all 256 characters and all 256 attributes, then a key ends it.
+// "countdown": a 20-step bar of 19 ticks a step (380 ticks), then the end.
+// "spinner": a ring of 18 values whose highlight moves a step a tick, 54
+// steps, then the end. nullptr for another name.
+Entry TestEntry(std::string_view name);
+
+void AllCellsScreen();
+
+}  // namespace terminal
