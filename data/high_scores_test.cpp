@@ -124,6 +124,12 @@ TEST_F(HighScores, NamesRoundTripWhateverTheyHold) {
   EXPECT_EQ(RowText(3, 30, 34), "\"Q\" x");
 }
 
+TEST_F(HighScores, ALineEndInANameCannotSplitItsEntry) {
+  Players({{"X\rY\nZ", 400}});
+  ASSERT_EQ(Show(), std::nullopt);
+  EXPECT_EQ(ReadBytes("TORVANEL.WIN"), Table({{"X Y Z", 400}}));
+}
+
 TEST_F(HighScores, DamagedFilesReadAsFiveEntries) {
   const std::pair<const char*, std::string> longName = {"a name too long for the box",
                                                         "ABCDEFGHIJKLMNOPQRSTU\r\n 500 \r\n"};
