@@ -66,9 +66,12 @@ long long MovedOn(long long position, std::size_t n) {
   return position > LLONG_MAX - step ? LLONG_MAX : position + step;
 }
 
-[[noreturn]] void Fail(const char* reason) {
+// Ends the program over the open file, which is dropped first: its
+// temporary removed, the old file left as it was.
+[[noreturn]] void Fail(const char* why) {
   OpenedFile& f = File();
-  std::string name = Cp437ToUtf8(f.name);
+  const std::string reason = why;
+  const std::string name = Cp437ToUtf8(f.name);
   f.Abandon();
   FileError(name.empty() ? "#1" : name, reason);
 }
@@ -107,6 +110,7 @@ void WriteAll(int fd, const char* data, std::size_t size, long long offset) {
       if (errno == EINTR) continue;
       FailWith(errno);
     }
+    if (n == 0) FailWith(ENOSPC);  // nothing taken: no room left
     data += n;
     size -= static_cast<std::size_t>(n);
     if (offset >= 0) offset += n;
@@ -305,13 +309,17 @@ void TakeSeparator(OpenedFile& f) {
   }
 }
 
+// The longest text a read gives, as long as a string of the PC's could be:
+// a damaged file of one endless line costs no more memory than this.
+constexpr std::size_t kLongestText = 32767;
+
 // Bytes up to (not including) the next byte for which `stop` holds, or the
-// end of the file.
+// end of the file; bytes beyond the longest text are passed over.
 template <class Stop>
 std::string TakeUntil(OpenedFile& f, Stop stop) {
   std::string text;
   for (int c = Peek(f); c >= 0 && !stop(c); c = Peek(f)) {
-    text += static_cast<char>(c);
+    if (text.size() < kLongestText) text += static_cast<char>(c);
     Advance(f);
   }
   return text;

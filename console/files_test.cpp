@@ -338,6 +338,15 @@ TEST_F(FilesTest, NamesRoundTripThroughLines) {
   CloseFile();
 }
 
+TEST_F(FilesTest, AnEndlessLineReadsAsItsFirst32767Bytes) {
+  Put("LONG.TXT", std::string(100000, 'x') + "\r\n" + std::string(100000, 'y') + "\r\n 3 \r\n");
+  OpenFile("LONG.TXT", FileMode::kInput);
+  EXPECT_EQ(ReadLine(), std::string(32767, 'x'));
+  EXPECT_EQ(ReadItem(), std::string(32767, 'y'));
+  EXPECT_EQ(ReadNumber(), 3);
+  CloseFile();
+}
+
 TEST_F(FilesTest, LongInputReadsAcrossTheBuffer) {
   std::string contents;
   for (int i = 0; i < 3000; ++i)
