@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,8 +122,8 @@ class DataDir {
   std::string Read(const std::string& name) const { return ReadAll(path_ / name); }
 
   // Runs torvanel-sim here with a key script and the words of a command line.
-  Outcome Run(const std::string& keys, std::initializer_list<std::string> words = {},
-              std::initializer_list<std::string> options = {}) const {
+  Outcome Run(const std::string& keys, const std::vector<std::string>& words = {},
+              const std::vector<std::string>& options = {}) const {
     WriteAll(path_ / "keys", keys);
     std::string command = "cd '" + path_.string() +
                           "' && '" TORVANEL_SIM "' --attrs --keys keys --out screens --sound sound";

@@ -10,7 +10,7 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 CXX=clang++ cmake -S . -B "$build" -DTORVANEL_FUZZ=ON -DTORVANEL_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "${2:-6}" >/dev/null
 
-targets=$(find data host -name '*_fuzz.cpp' | sort)
+targets=$(find data game host -name '*_fuzz.cpp' | sort)
 work="$build/fuzz"
 for src in $targets; do
   name=$(basename "$src" .cpp)
