@@ -20,16 +20,24 @@
 
 namespace fuzz {
 
-// Moves into a new temporary directory, once per process; it is removed at exit.
+// Moves into a new temporary directory, once per process; it is removed at
+// exit. Paths given to libFuzzer must therefore be absolute.
 inline void EnterScratchDirectory() {
-  static std::string dir = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "torvanel-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(dir); });
-    return pattern;
-  }();
-  std::filesystem::current_path(dir);
+  struct Scratch {
+    std::filesystem::path dir;
+    Scratch() {
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "torvanel-fuzz-XXXXXX").string();
+      if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+      dir = pattern;
+    }
+    ~Scratch() {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  };
+  static Scratch scratch;
+  std::filesystem::current_path(scratch.dir);
 }
 
 inline void FreshRun() {

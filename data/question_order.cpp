@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -13,6 +12,7 @@
 #include "console/files.h"
 #include "console/random.h"
 #include "console/screen.h"
+#include "console/search.h"
 #include "data/question_file.h"
 #include "game/end_screens.h"
 #include "game/game_state.h"
@@ -26,14 +26,13 @@ std::span<float> UsedSlots(GameState& g) {
   return std::span<float>(g.questionOrder).subspan(1, static_cast<std::size_t>(g.questionCount));
 }
 
-// The index of the first slot holding exactly `value` (the same bit
-// pattern), or -1: FindNumber forward, for equality, on singles.
-int FindNumber(std::span<const float> slots, float value) {
-  const auto wanted = std::bit_cast<std::uint32_t>(value);
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (std::bit_cast<std::uint32_t>(slots[i]) == wanted) return static_cast<int>(i);
-  }
-  return -1;
+// Whether a slot already holds exactly `value`: FindNumber forward, for
+// equality, on singles.
+bool AlreadyPlaced(std::span<const float> slots, float value) {
+  int found = -1;
+  console::FindNumber(std::as_bytes(slots), 0, static_cast<std::uint16_t>(slots.size()),
+                      console::BytesOf(value), found, 0, 0, console::kSingleElements);
+  return found >= 0;
 }
 
 // Whether the slots hold each record number from 1 to their count once.
@@ -79,7 +78,7 @@ void DrawNewOrder(GameState& g) {
     for (;;) {
       auto c = static_cast<int>(std::floor(static_cast<double>(Random()) * count + 0.5));
       if (c == 0) continue;
-      if (FindNumber(slots, static_cast<float>(c)) >= 0) continue;
+      if (AlreadyPlaced(slots, static_cast<float>(c))) continue;
       slot = static_cast<float>(c);
       break;
     }
