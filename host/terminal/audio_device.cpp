@@ -9,10 +9,14 @@
 namespace terminal {
 
 namespace {
-constexpr int kFrames = 512;  // about 11 ms at 48 kHz
-}
+// 10 ms at 48 kHz: a whole number of milliseconds, which SDL's disk driver
+// paces itself by.
+constexpr int kFrames = 480;
+}  // namespace
 
-AudioDevice::~AudioDevice() { Close(); }
+AudioDevice::~AudioDevice() {
+  Close();
+}
 
 bool AudioDevice::Open(int volume, std::string& problem) {
   synth_.SetVolume(volume);
@@ -70,7 +74,8 @@ void AudioDevice::Close() {
 
 void AudioDevice::Fill(void* self, std::uint8_t* stream, int length) {
   auto* device = static_cast<AudioDevice*>(self);
-  std::span<float> out(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float));
+  std::span<float> out(reinterpret_cast<float*>(stream),
+                       static_cast<std::size_t>(length) / sizeof(float));
   device->synth_.Render(out);
 }
 

@@ -8,12 +8,20 @@ namespace terminal {
 namespace {
 
 // VGA order is blue, green, red from bit 0; ANSI's is red, green, blue.
-int AnsiIndex(int vga) { return ((vga & 1) << 2) | (vga & 2) | ((vga & 4) >> 2); }
+int AnsiIndex(int vga) {
+  return ((vga & 1) << 2) | (vga & 2) | ((vga & 4) >> 2);
+}
 
-int Fg(int attr) { return attr & 15; }
-int Bg(int attr) { return (attr >> 4) & 7; }
+int Fg(int attr) {
+  return attr & 15;
+}
+int Bg(int attr) {
+  return (attr >> 4) & 7;
+}
 
-std::string Num(int v) { return std::to_string(v); }
+std::string Num(int v) {
+  return std::to_string(v);
+}
 
 std::string RgbParams(int base, Rgb c) {
   return Num(base) + ";2;" + Num(c.r) + ";" + Num(c.g) + ";" + Num(c.b);
@@ -22,7 +30,8 @@ std::string RgbParams(int base, Rgb c) {
 // The parameters that set the foreground (or background) colour.
 std::string ColourParams(int colour, bool background, ColourMode mode) {
   switch (mode) {
-    case ColourMode::kTrueColour: return RgbParams(background ? 48 : 38, VgaColour(colour));
+    case ColourMode::kTrueColour:
+      return RgbParams(background ? 48 : 38, VgaColour(colour));
     case ColourMode::k256:
       return Num(background ? 48 : 38) + ";5;" + Num(Nearest256(VgaColour(colour)));
     case ColourMode::k16:
@@ -31,7 +40,8 @@ std::string ColourParams(int colour, bool background, ColourMode mode) {
     case ColourMode::k8:
       if (background) return Num(40 + AnsiIndex(colour));
       return Num(colour & 8 ? 1 : 22) + ";" + Num(30 + AnsiIndex(colour & 7));
-    case ColourMode::kMono: break;
+    case ColourMode::kMono:
+      break;
   }
   return {};
 }
@@ -52,10 +62,22 @@ std::string MonoParams(int attr) {
 
 Rgb VgaColour(int colour) {
   static constexpr std::array<Rgb, 16> kVga = {{
-      {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-      {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-      {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-      {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+      {0x00, 0x00, 0x00},
+      {0x00, 0x00, 0xAA},
+      {0x00, 0xAA, 0x00},
+      {0x00, 0xAA, 0xAA},
+      {0xAA, 0x00, 0x00},
+      {0xAA, 0x00, 0xAA},
+      {0xAA, 0x55, 0x00},
+      {0xAA, 0xAA, 0xAA},
+      {0x55, 0x55, 0x55},
+      {0x55, 0x55, 0xFF},
+      {0x55, 0xFF, 0x55},
+      {0x55, 0xFF, 0xFF},
+      {0xFF, 0x55, 0x55},
+      {0xFF, 0x55, 0xFF},
+      {0xFF, 0xFF, 0x55},
+      {0xFF, 0xFF, 0xFF},
   }};
   return kVga[static_cast<std::size_t>(colour & 15)];
 }
@@ -105,7 +127,9 @@ std::string SgrChange(int from, int to, ColourMode mode) {
   return "\x1b[" + p + "m";
 }
 
-bool MonoHidden(std::uint8_t attr) { return (attr & 7) == 0 && Bg(attr) == 0; }
+bool MonoHidden(std::uint8_t attr) {
+  return (attr & 7) == 0 && Bg(attr) == 0;
+}
 
 bool ParseColourSetting(std::string_view text, std::optional<ColourMode>& mode) {
   if (text.empty() || text == "auto") {

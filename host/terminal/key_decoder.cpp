@@ -18,7 +18,9 @@ std::size_t Utf8Length(unsigned char b) {
   return 0;
 }
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -73,7 +75,8 @@ std::size_t KeyDecoder::DecodeFront(bool settle, std::optional<console::Key>& ke
   return DecodeUtf8(0, settle, key);
 }
 
-std::size_t KeyDecoder::DecodeUtf8(std::size_t at, bool settle, std::optional<console::Key>& key) const {
+std::size_t KeyDecoder::DecodeUtf8(std::size_t at, bool settle,
+                                   std::optional<console::Key>& key) const {
   std::size_t length = Utf8Length(static_cast<unsigned char>(pending_[at]));
   if (length == 0) return at + 1;
   std::size_t have = pending_.size() - at;
@@ -87,7 +90,8 @@ std::size_t KeyDecoder::DecodeUtf8(std::size_t at, bool settle, std::optional<co
   // form becomes that byte; the glyphs of the control bytes do not.
   if (at == 0 && ch) {
     auto byte = console::UnicodeToCp437(*ch);
-    if (byte && *byte >= 32 && *byte != 127) key = console::Key{*byte, console::KeyForChar(*byte).scan};
+    if (byte && *byte >= 32 && *byte != 127)
+      key = console::Key{*byte, console::KeyForChar(*byte).scan};
   }
   return at + length;
 }
@@ -130,7 +134,7 @@ std::size_t KeyDecoder::DecodeEscape(bool settle, std::optional<console::Key>& k
     while (i < size) {
       auto c = static_cast<unsigned char>(p[i]);
       if (c == '$' || (c >= 0x40 && c <= 0x7E)) return i + 1;  // rxvt ends Shift keys with $
-      if (c < 0x20 || c > 0x3F) return i;                       // broken off: drop what came
+      if (c < 0x20 || c > 0x3F) return i;                      // broken off: drop what came
       ++i;
     }
     return settle ? size : 0;

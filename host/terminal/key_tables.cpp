@@ -11,19 +11,29 @@ namespace {
 
 using console::Key;
 
-constexpr Key Ext(int scan) { return Key{0, static_cast<std::uint8_t>(scan)}; }
+constexpr Key Ext(int scan) {
+  return Key{0, static_cast<std::uint8_t>(scan)};
+}
 
 // PC scan codes of the keys a terminal can send.
 constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
               kPgDn = 81, kIns = 82, kDel = 83;
-constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118,
-              kCtrlHome = 119, kCtrlPgUp = 132;
+constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118, kCtrlHome = 119,
+              kCtrlPgUp = 132;
 
 // F1-F10, plain and with Shift, Ctrl, Alt (BIOS codes).
-constexpr int FKey(int n) { return 58 + n; }
-constexpr int ShiftFKey(int n) { return 83 + n; }
-constexpr int CtrlFKey(int n) { return 93 + n; }
-constexpr int AltFKey(int n) { return 103 + n; }
+constexpr int FKey(int n) {
+  return 58 + n;
+}
+constexpr int ShiftFKey(int n) {
+  return 83 + n;
+}
+constexpr int CtrlFKey(int n) {
+  return 93 + n;
+}
+constexpr int AltFKey(int n) {
+  return 103 + n;
+}
 
 // The modifier parameter of xterm's sequences: 1 + (Shift 1, Alt 2, Ctrl 4).
 struct Mods {
@@ -40,13 +50,20 @@ std::optional<Key> EditingKey(int scan, Mods mods) {
   if (mods.alt) return std::nullopt;
   if (!mods.ctrl) return Ext(scan);
   switch (scan) {
-    case kLeft: return Ext(kCtrlLeft);
-    case kRight: return Ext(kCtrlRight);
-    case kEnd: return Ext(kCtrlEnd);
-    case kHome: return Ext(kCtrlHome);
-    case kPgUp: return Ext(kCtrlPgUp);
-    case kPgDn: return Ext(kCtrlPgDn);
-    default: return std::nullopt;
+    case kLeft:
+      return Ext(kCtrlLeft);
+    case kRight:
+      return Ext(kCtrlRight);
+    case kEnd:
+      return Ext(kCtrlEnd);
+    case kHome:
+      return Ext(kCtrlHome);
+    case kPgUp:
+      return Ext(kCtrlPgUp);
+    case kPgDn:
+      return Ext(kCtrlPgDn);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -77,35 +94,33 @@ void AddXtermKeys(std::vector<KeySequence>& t) {
   for (const Final& f : kFinals) {
     Add(t, csi + f.c, Ext(f.scan));
     Add(t, ss3 + f.c, Ext(f.scan));
-    for (int m = 2; m <= 8; ++m) Add(t, csi + "1;" + std::to_string(m) + f.c, EditingKey(f.scan, ModsOf(m)));
+    for (int m = 2; m <= 8; ++m)
+      Add(t, csi + "1;" + std::to_string(m) + f.c, EditingKey(f.scan, ModsOf(m)));
   }
   struct Tilde {
     int code, scan;
   };
-  static constexpr std::array<Tilde, 8> kTildes = {{{1, kHome},
-                                                    {2, kIns},
-                                                    {3, kDel},
-                                                    {4, kEnd},
-                                                    {5, kPgUp},
-                                                    {6, kPgDn},
-                                                    {7, kHome},
-                                                    {8, kEnd}}};
+  static constexpr std::array<Tilde, 8> kTildes = {
+      {{1, kHome}, {2, kIns}, {3, kDel}, {4, kEnd}, {5, kPgUp}, {6, kPgDn}, {7, kHome}, {8, kEnd}}};
   for (const Tilde& k : kTildes) {
     std::string code = std::to_string(k.code);
     Add(t, csi + code + "~", Ext(k.scan));
-    for (int m = 2; m <= 8; ++m) Add(t, csi + code + ";" + std::to_string(m) + "~", EditingKey(k.scan, ModsOf(m)));
+    for (int m = 2; m <= 8; ++m)
+      Add(t, csi + code + ";" + std::to_string(m) + "~", EditingKey(k.scan, ModsOf(m)));
   }
   // F1-F4 as SS3 P-S, as CSI 11-14 ~ (vt220 style), and as CSI 1;m P-S.
   for (int n = 1; n <= 4; ++n) {
     char final = static_cast<char>('P' + n - 1);
     Add(t, ss3 + final, Ext(FKey(n)));
-    for (int m = 2; m <= 8; ++m) Add(t, csi + "1;" + std::to_string(m) + final, FunctionKey(n, ModsOf(m)));
+    for (int m = 2; m <= 8; ++m)
+      Add(t, csi + "1;" + std::to_string(m) + final, FunctionKey(n, ModsOf(m)));
   }
   static constexpr std::array<int, 10> kFCodes = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21};
   for (int n = 1; n <= 10; ++n) {
     std::string code = std::to_string(kFCodes[static_cast<std::size_t>(n - 1)]);
     Add(t, csi + code + "~", Ext(FKey(n)));
-    for (int m = 2; m <= 8; ++m) Add(t, csi + code + ";" + std::to_string(m) + "~", FunctionKey(n, ModsOf(m)));
+    for (int m = 2; m <= 8; ++m)
+      Add(t, csi + code + ";" + std::to_string(m) + "~", FunctionKey(n, ModsOf(m)));
   }
   Add(t, csi + "Z", Ext(15));  // Shift+Tab
   // The keypad in application mode.
@@ -115,14 +130,16 @@ void AddXtermKeys(std::vector<KeySequence>& t) {
   for (std::size_t i = 0; i < kPad.size(); ++i)
     Add(t, ss3 + kPad[i], console::KeyForChar(static_cast<std::uint8_t>(kPadChars[i])));
   for (int d = 0; d <= 9; ++d)
-    Add(t, ss3 + static_cast<char>('p' + d), console::KeyForChar(static_cast<std::uint8_t>('0' + d)));
+    Add(t, ss3 + static_cast<char>('p' + d),
+        console::KeyForChar(static_cast<std::uint8_t>('0' + d)));
 }
 
 // rxvt and the Linux console send Shift+F1-F10 as F11-F20.
 void AddShiftedAsF11To20(std::vector<KeySequence>& t) {
   static constexpr std::array<int, 10> kCodes = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
   for (int n = 1; n <= 10; ++n)
-    Add(t, "\x1b[" + std::to_string(kCodes[static_cast<std::size_t>(n - 1)]) + "~", Ext(ShiftFKey(n)));
+    Add(t, "\x1b[" + std::to_string(kCodes[static_cast<std::size_t>(n - 1)]) + "~",
+        Ext(ShiftFKey(n)));
 }
 
 void AddRxvtKeys(std::vector<KeySequence>& t) {
@@ -131,7 +148,8 @@ void AddRxvtKeys(std::vector<KeySequence>& t) {
   static constexpr std::array<int, 4> kCursor = {kUp, kDown, kRight, kLeft};
   for (int i = 0; i < 4; ++i) {
     Add(t, csi + static_cast<char>('a' + i), Ext(kCursor[static_cast<std::size_t>(i)]));
-    Add(t, ss3 + static_cast<char>('a' + i), EditingKey(kCursor[static_cast<std::size_t>(i)], {false, false, true}));
+    Add(t, ss3 + static_cast<char>('a' + i),
+        EditingKey(kCursor[static_cast<std::size_t>(i)], {false, false, true}));
   }
   // Editing keys: ~ plain, $ Shift, ^ Ctrl, @ Ctrl+Shift.
   struct Tilde {
@@ -152,13 +170,16 @@ void AddRxvtKeys(std::vector<KeySequence>& t) {
 }
 
 void AddLinuxKeys(std::vector<KeySequence>& t) {
-  for (int n = 1; n <= 5; ++n) Add(t, std::string("\x1b[[") + static_cast<char>('A' + n - 1), Ext(FKey(n)));
+  for (int n = 1; n <= 5; ++n)
+    Add(t, std::string("\x1b[[") + static_cast<char>('A' + n - 1), Ext(FKey(n)));
   Add(t, "\x1b\t", Ext(15));  // Shift+Tab as terminfo gives it
   AddShiftedAsF11To20(t);
 }
 
 // Scan codes of the letter keys a to z, as console::KeyForChar has them.
-std::uint8_t LetterScan(char lower) { return console::KeyForChar(static_cast<std::uint8_t>(lower)).scan; }
+std::uint8_t LetterScan(char lower) {
+  return console::KeyForChar(static_cast<std::uint8_t>(lower)).scan;
+}
 
 struct Capability {
   std::string_view name;
@@ -168,12 +189,12 @@ struct Capability {
 const std::vector<Capability>& Capabilities() {
   static const std::vector<Capability> caps = [] {
     std::vector<Capability> c = {
-        {"kcuu1", Ext(kUp)},      {"kcud1", Ext(kDown)},     {"kcub1", Ext(kLeft)},
-        {"kcuf1", Ext(kRight)},   {"khome", Ext(kHome)},     {"kend", Ext(kEnd)},
-        {"kpp", Ext(kPgUp)},      {"knp", Ext(kPgDn)},       {"kich1", Ext(kIns)},
-        {"kdch1", Ext(kDel)},     {"kcbt", Ext(15)},         {"kbs", Key{8, 14}},
-        {"kent", Key{13, 28}},    {"kLFT5", Ext(kCtrlLeft)}, {"kRIT5", Ext(kCtrlRight)},
-        {"kEND5", Ext(kCtrlEnd)}, {"kHOM5", Ext(kCtrlHome)}, {"kPRV5", Ext(kCtrlPgUp)},
+        {"kcuu1", Ext(kUp)},       {"kcud1", Ext(kDown)},     {"kcub1", Ext(kLeft)},
+        {"kcuf1", Ext(kRight)},    {"khome", Ext(kHome)},     {"kend", Ext(kEnd)},
+        {"kpp", Ext(kPgUp)},       {"knp", Ext(kPgDn)},       {"kich1", Ext(kIns)},
+        {"kdch1", Ext(kDel)},      {"kcbt", Ext(15)},         {"kbs", Key{8, 14}},
+        {"kent", Key{13, 28}},     {"kLFT5", Ext(kCtrlLeft)}, {"kRIT5", Ext(kCtrlRight)},
+        {"kEND5", Ext(kCtrlEnd)},  {"kHOM5", Ext(kCtrlHome)}, {"kPRV5", Ext(kCtrlPgUp)},
         {"kNXT5", Ext(kCtrlPgDn)},
     };
     static const std::array<std::string_view, 10> kF = {"kf1", "kf2", "kf3", "kf4", "kf5",
@@ -243,15 +264,24 @@ std::optional<Key> AltKey(char c) {
 std::optional<Key> ControlKey(unsigned char c) {
   switch (c) {
     case 8:
-    case 127: return Key{8, 14};
-    case 9: return Key{9, 15};
-    case 13: return Key{13, 28};
-    case 10: return Key{10, 28};  // Ctrl+Enter
-    case 28: return Key{28, 43};
-    case 29: return Key{29, 27};
-    case 30: return Key{30, 7};
-    case 31: return Key{31, 12};
-    default: break;
+    case 127:
+      return Key{8, 14};
+    case 9:
+      return Key{9, 15};
+    case 13:
+      return Key{13, 28};
+    case 10:
+      return Key{10, 28};  // Ctrl+Enter
+    case 28:
+      return Key{28, 43};
+    case 29:
+      return Key{29, 27};
+    case 30:
+      return Key{30, 7};
+    case 31:
+      return Key{31, 12};
+    default:
+      break;
   }
   if (c >= 1 && c <= 26) return Key{c, LetterScan(static_cast<char>('a' + c - 1))};
   return std::nullopt;

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     std::cerr << problem << '\n';
     return 1;
   }
-  if (!isatty(0) || !isatty(1)) return Refuse("needs a terminal: standard input and output must be one");
+  if (!isatty(0) || !isatty(1))
+    return Refuse("needs a terminal: standard input and output must be one");
   config.term = Env("TERM");
   if (config.term.empty() || config.term == "dumb" || config.term == "unknown")
     return Refuse("needs a terminal that can place its cursor; TERM is '" + config.term + "'");
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   config.mode = config.settings.colours.value_or(
       terminal::DetectColourMode(Env("COLORTERM"), !Env("NO_COLOR").empty(), config.info.colours));
   config.statsPath = Env("TORVANEL_STATS");
+  config.keyWaitsPath = Env("TORVANEL_KEYWAITS");
 
   terminal::Entry entry = StartUp;
   if (std::string name = Env("TORVANEL_TEST_ENTRY"); !name.empty()) {

@@ -26,7 +26,8 @@ std::optional<fs::path> FindCaseless(const fs::path& dir, std::string_view name)
   std::error_code ec;
   if (fs::is_regular_file(dir / name, ec)) return dir / name;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (SameCaseless(it->path().filename().string(), name) && it->is_regular_file(ec)) return it->path();
+    if (SameCaseless(it->path().filename().string(), name) && it->is_regular_file(ec))
+      return it->path();
   }
   return std::nullopt;
 }
@@ -41,7 +42,8 @@ std::string LayOutDataDirectory(const fs::path& dir, const fs::path& installed) 
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return dir.string() + ": " + ec.message();
-  for (std::string_view name : {kQuestions, std::string_view("TORVANEL.SCR"), std::string_view("TORVANEL.OPN")}) {
+  for (std::string_view name :
+       {kQuestions, std::string_view("TORVANEL.SCR"), std::string_view("TORVANEL.OPN")}) {
     if (FindCaseless(dir, name)) continue;
     auto from = FindCaseless(installed, name);
     if (!from) continue;

@@ -22,7 +22,8 @@ const std::array<Glyph, 256>& Glyphs() {
       char32_t c = console::Cp437ToUnicode(static_cast<std::uint8_t>(b));
       console::AppendUtf8(g[static_cast<std::size_t>(b)].utf8, c);
       g[static_cast<std::size_t>(b)].unsureWidth =
-          c == U'\u203C' || (c >= U'\u2190' && c <= U'\u21FF') || (c >= U'\u2600' && c <= U'\u26FF') ||
+          c == U'\u203C' || (c >= U'\u2190' && c <= U'\u21FF') ||
+          (c >= U'\u2600' && c <= U'\u26FF') ||
           (c >= U'\u25A0' && c <= U'\u25FF' && c != U'\u25A0') || c == U'\u2302';
     }
     return g;
@@ -30,16 +31,22 @@ const std::array<Glyph, 256>& Glyphs() {
   return glyphs;
 }
 
-bool IsBlank(std::uint8_t ch) { return ch == 0 || ch == 32 || ch == 255; }
+bool IsBlank(std::uint8_t ch) {
+  return ch == 0 || ch == 32 || ch == 255;
+}
 
 // DECSCUSR: 1 blinking block, 3 blinking underline, as the PC's cursor blinked.
-int ShapeOf(const CursorView& c) { return c.lastLine - c.firstLine + 1 >= 4 ? 1 : 3; }
+int ShapeOf(const CursorView& c) {
+  return c.lastLine - c.firstLine + 1 >= 4 ? 1 : 3;
+}
 
 }  // namespace
 
 ScreenRenderer::ScreenRenderer(RenderOptions options) : options_(options) {}
 
-void ScreenRenderer::Invalidate() { valid_ = false; }
+void ScreenRenderer::Invalidate() {
+  valid_ = false;
+}
 
 bool ScreenRenderer::HasBlinkingCells(std::span<const std::uint8_t> screen) {
   for (std::size_t i = 0; i + 1 < screen.size(); i += 2) {
@@ -146,7 +153,8 @@ void ScreenRenderer::PlaceCursor(std::string& out, const CursorView& cursor) {
 std::string ScreenRenderer::RenderTooSmall(int cols, int rows) {
   std::string line = "torvanel needs a terminal of 80x25; this one is " + std::to_string(cols) +
                      "x" + std::to_string(rows) + ".";
-  if (cols > 0 && line.size() > static_cast<std::size_t>(cols)) line.resize(static_cast<std::size_t>(cols));
+  if (cols > 0 && line.size() > static_cast<std::size_t>(cols))
+    line.resize(static_cast<std::size_t>(cols));
   Invalidate();
   cursorShown_ = 0;
   return "\x1b[0m\x1b[?25l\x1b[H\x1b[2J" + line;

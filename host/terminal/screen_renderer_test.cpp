@@ -58,9 +58,7 @@ TEST(ScreenRenderer, SendsOnlyTheCellsThatChanged) {
   const std::vector<Case> cases = {
       {"one cell", {{5, 10, 'X', 7}}, "\x1b[5;10HX"},
       {"column 1 needs no column", {{7, 1, 'Y', 7}}, "\x1b[7HY"},
-      {"a colour change",
-       {{5, 10, 'X', 0x1E}},
-       "\x1b[5;10H\x1b[38;2;255;255;85;48;2;0;0;170mX"},
+      {"a colour change", {{5, 10, 'X', 0x1E}}, "\x1b[5;10H\x1b[38;2;255;255;85;48;2;0;0;170mX"},
       {"a short gap is sent again, not jumped", {{3, 1, 'a', 7}, {3, 4, 'b', 7}}, "\x1b[3Ha  b"},
       {"a long gap is jumped", {{3, 1, 'a', 7}, {3, 9, 'b', 7}}, "\x1b[3Ha\x1b[3;9Hb"},
       {"the last cell", {{25, 80, 'Z', 7}}, "\x1b[25;80HZ"},
@@ -93,7 +91,7 @@ TEST(ScreenRenderer, BlinkingCellsHideTheirGlyphHalfTheTime) {
   Set(s, 4, 4, 'B', 0x8E);
   ScreenRenderer blinking({ColourMode::k16, true, true});
   blinking.Render(s, kHidden, false);
-  EXPECT_EQ(blinking.Render(s, kHidden, true), "\x1b[4;4H ");
+  EXPECT_EQ(blinking.Render(s, kHidden, true), "\x1b[4;4H\x1b[93m ");
   EXPECT_EQ(blinking.Render(s, kHidden, false), "\x1b[4;4HB");
   EXPECT_TRUE(ScreenRenderer::HasBlinkingCells(s));
 
@@ -146,15 +144,17 @@ TEST(Colours, SgrOfEachMode) {
       {-1, 0x01, ColourMode::kMono, "\x1b[0;4m"},
       {0x07, 0x03, ColourMode::kMono, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(SgrChange(c.from, c.to, c.mode), c.sgr) << c.from << "->" << c.to;
+  for (const Case& c : cases)
+    EXPECT_EQ(SgrChange(c.from, c.to, c.mode), c.sgr) << c.from << "->" << c.to;
 }
 
 TEST(Colours, VgaValuesAndTheirNearestOf256) {
   EXPECT_EQ(VgaColour(6), (Rgb{0xAA, 0x55, 0x00}));
   EXPECT_EQ(VgaColour(8), (Rgb{0x55, 0x55, 0x55}));
-  const std::array<int, 16> nearest = {16, 19, 34, 37, 124, 127, 130, 248,
+  const std::array<int, 16> nearest = {16,  19, 34, 37, 124, 127, 130, 248,
                                        240, 63, 83, 87, 203, 207, 227, 231};
-  for (int c = 0; c < 16; ++c) EXPECT_EQ(Nearest256(VgaColour(c)), nearest[static_cast<std::size_t>(c)]) << c;
+  for (int c = 0; c < 16; ++c)
+    EXPECT_EQ(Nearest256(VgaColour(c)), nearest[static_cast<std::size_t>(c)]) << c;
 }
 
 TEST(Colours, ModeFromTheTerminal) {

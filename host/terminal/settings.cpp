@@ -39,7 +39,8 @@ bool ReadSettings(const GetEnv& env, Settings& settings, std::string& problem) {
       return bad("TORVANEL_BLINK", v, "on or off is needed");
     }
   }
-  if (auto v = get("TORVANEL_ESCDELAY"); !v.empty() && !ReadNumber(v, 0, 1000, settings.escapeDelayMs))
+  if (auto v = get("TORVANEL_ESCDELAY");
+      !v.empty() && !ReadNumber(v, 0, 1000, settings.escapeDelayMs))
     return bad("TORVANEL_ESCDELAY", v, "milliseconds from 0 to 1000 are needed");
   return true;
 }

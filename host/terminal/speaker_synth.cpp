@@ -26,7 +26,9 @@ double PolyBlep(double t, double dt) {
 
 }  // namespace
 
-SpeakerSynth::SpeakerSynth(int sampleRate) : sampleRate_(sampleRate) { SetVolume(50); }
+SpeakerSynth::SpeakerSynth(int sampleRate) : sampleRate_(sampleRate) {
+  SetVolume(50);
+}
 
 void SpeakerSynth::SetVolume(int volume) {
   double v = std::clamp(volume, 0, 100) / 100.0;
@@ -76,6 +78,8 @@ void SpeakerSynth::Render(std::span<float> out) {
   }
 }
 
-bool SpeakerSynth::Quiet() const { return hz_ == 0 && gain_ == 0; }
+bool SpeakerSynth::Quiet() const {
+  return hz_ == 0 && gain_ == 0;
+}
 
 }  // namespace terminal

@@ -2,6 +2,7 @@
 // from the terminal's bytes, the speaker on the sound card.
 #include "host/terminal/terminal_host.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -57,6 +58,7 @@ struct Host {
   bool tooSmall = false;
   bool noticeShown = false;
   bool running = false;
+  int keyWaits = -1;  // TORVANEL_KEYWAITS, open
   Stats stats;
 };
 
@@ -73,7 +75,9 @@ std::uint64_t NanosSinceStart() {
   return ns > 0 ? static_cast<std::uint64_t>(ns) : 0;
 }
 
-KeyDecoder::Millis NowMillis() { return static_cast<KeyDecoder::Millis>(NanosSinceStart() / 1'000'000); }
+KeyDecoder::Millis NowMillis() {
+  return static_cast<KeyDecoder::Millis>(NanosSinceStart() / 1'000'000);
+}
 
 void WriteScreenBytes(const std::string& bytes) {
   tty::SignalBlock block;
@@ -120,7 +124,8 @@ bool BlinkHidden() {
 
 bool Blinking() {
   const Host& h = H();
-  return h.config.settings.blink && !h.tooSmall && ScreenRenderer::HasBlinkingCells(console::PC().screen);
+  return h.config.settings.blink && !h.tooSmall &&
+         ScreenRenderer::HasBlinkingCells(console::PC().screen);
 }
 
 void Present() {
@@ -132,7 +137,8 @@ void Present() {
     h.noticeShown = true;
   } else {
     const console::Machine& pc = console::PC();
-    CursorView cursor{pc.cursorRow, pc.cursorCol, pc.cursorVisible, pc.cursorFirstLine, pc.cursorLastLine};
+    CursorView cursor{pc.cursorRow, pc.cursorCol, pc.cursorVisible, pc.cursorFirstLine,
+                      pc.cursorLastLine};
     out = h.renderer->Render(pc.screen, cursor, BlinkHidden());
   }
   if (out.empty()) return;
@@ -166,7 +172,8 @@ void ReadInput() {
     ssize_t n = read(kIn, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) HungUp();
-    std::vector<console::Key> keys = h.decoder->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), NowMillis());
+    std::vector<console::Key> keys =
+        h.decoder->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), NowMillis());
     if (!keys.empty() && h.stats.inputNanos == 0) h.stats.inputNanos = NanosSinceStart();
     Deliver(keys);
   }
@@ -179,7 +186,8 @@ void WriteStats() {
   std::ofstream out(h.config.statsPath);
   timespec end{};
   clock_gettime(CLOCK_REALTIME, &end);
-  std::int64_t ran = (end.tv_sec - h.stats.startReal.tv_sec) * 1'000'000'000LL + (end.tv_nsec - h.stats.startReal.tv_nsec);
+  std::int64_t ran = (end.tv_sec - h.stats.startReal.tv_sec) * 1'000'000'000LL +
+                     (end.tv_nsec - h.stats.startReal.tv_nsec);
   out << "run_ns " << ran << "\n";
   out << "periods " << host::Now() << "\n";
   out << "first_screen_ns " << h.stats.firstScreenNanos << "\n";
@@ -187,9 +195,10 @@ void WriteStats() {
   for (std::uint64_t k : h.stats.keyToScreenNanos) out << "key_to_screen_ns " << k << "\n";
 }
 
-// The screen's rows that hold anything, as text.
+// The screen as text, down to its last row that holds anything.
 std::vector<std::string> ScreenText() {
   std::vector<std::string> rows;
+  std::size_t used = 0;
   const console::Machine& pc = console::PC();
   for (int r = 0; r < console::kRows; ++r) {
     std::string bytes;
@@ -198,8 +207,10 @@ std::vector<std::string> ScreenText() {
       bytes += static_cast<char>(ch == 0 || ch == 255 ? ' ' : ch);
     }
     bytes.erase(bytes.find_last_not_of(' ') + 1);
-    if (!bytes.empty()) rows.push_back(console::Cp437ToUtf8(bytes));
+    if (!bytes.empty()) used = rows.size() + 1;
+    rows.push_back(console::Cp437ToUtf8(bytes));
   }
+  rows.resize(used);
   return rows;
 }
 
@@ -227,8 +238,9 @@ bool StartHost(const HostConfig& config, std::string& problem) {
   time_t wall = h.stats.startReal.tv_sec;
   tm local{};
   localtime_r(&wall, &local);
-  h.timeOfDay = PeriodsOfTimeOfDay(static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec),
-                                   static_cast<std::uint32_t>(h.stats.startReal.tv_nsec));
+  h.timeOfDay = PeriodsOfTimeOfDay(
+      static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec),
+      static_cast<std::uint32_t>(h.stats.startReal.tv_nsec));
 
   std::vector<KeySequence> keys = BuiltInSequences(FamilyOfTerm(config.term));
   MergeSequences(keys, config.info.keys);
@@ -243,6 +255,8 @@ bool StartHost(const HostConfig& config, std::string& problem) {
   if (!tty::Prepare(kIn, kOut, enter, leave, problem)) return false;
   tty::Enter();
   h.running = true;
+  if (!config.keyWaitsPath.empty())
+    h.keyWaits = open(config.keyWaitsPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   MeasureSize();
   if (config.settings.volume > 0 && !h.audio.Open(config.settings.volume, h.soundProblem)) {
     if (h.soundProblem.empty()) h.soundProblem = "no sound device";
@@ -268,6 +282,10 @@ void Look() {
 
 void WaitUntil(Periods deadline, bool wakeOnKey) {
   terminal::Host& h = H();
+  if (h.keyWaits >= 0 && wakeOnKey && console::PC().keyCount == 0) {
+    ssize_t ignored = write(h.keyWaits, ".", 1);
+    (void)ignored;
+  }
   for (;;) {
     terminal::HandleSignals();
     terminal::Present();
@@ -296,15 +314,21 @@ void WaitUntil(Periods deadline, bool wakeOnKey) {
   }
 }
 
-Periods Now() { return terminal::PeriodsOfNanos(terminal::NanosSinceStart()); }
+Periods Now() {
+  return terminal::PeriodsOfNanos(terminal::NanosSinceStart());
+}
 
-Periods TimeOfDayAtStart() { return H().timeOfDay; }
+Periods TimeOfDayAtStart() {
+  return H().timeOfDay;
+}
 
 void Speaker(int hz, int divisor) {
   H().audio.SetFrequency(hz > 0 ? terminal::SpeakerSynth::FrequencyOfDivisor(divisor) : 0);
 }
 
-bool MonochromeDisplay() { return H().config.mode == terminal::ColourMode::kMono; }
+bool MonochromeDisplay() {
+  return H().config.mode == terminal::ColourMode::kMono;
+}
 
 void RunProgram(const std::string& commandLine) {
   std::vector<std::string> words = terminal::SplitWords(commandLine);
@@ -323,7 +347,8 @@ void RunProgram(const std::string& commandLine) {
   posix_spawnattr_init(&attr);
   sigset_t defaults, none;
   sigemptyset(&defaults);
-  for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGCONT, SIGWINCH}) sigaddset(&defaults, s);
+  for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGCONT, SIGWINCH})
+    sigaddset(&defaults, s);
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setsigmask(&attr, &none);
@@ -340,26 +365,35 @@ void RunProgram(const std::string& commandLine) {
   terminal::MeasureSize();
 }
 
-void Shutdown(int status, const std::string& message) {
+void Shutdown(int, const std::string& message) {
   terminal::Host& h = H();
   if (!h.running) return;
   h.running = false;
+  // On a PC what the game left on the screen stayed there; after a file
+  // error its message says what matters.
   std::vector<std::string> rows;
-  if (status != 0) rows = terminal::ScreenText();
+  if (message.empty()) rows = terminal::ScreenText();
   h.audio.Close();
   terminal::tty::Leave();
   for (const std::string& row : rows) std::cout << row << '\n';
   std::cout.flush();
   if (!message.empty()) std::cerr << console::Cp437ToUtf8(message) << '\n';
   for (const std::string& line : h.notices) std::cerr << line << '\n';
-  if (!h.soundProblem.empty()) std::cerr << "torvanel: played without sound: " << h.soundProblem << '\n';
+  if (!h.soundProblem.empty())
+    std::cerr << "torvanel: played without sound: " << h.soundProblem << '\n';
   terminal::WriteStats();
 }
 
-bool KnowsShiftState() { return false; }
+bool KnowsShiftState() {
+  return false;
+}
 
-bool VirtualClock() { return false; }
+bool VirtualClock() {
+  return false;
+}
 
-void Notice(const std::string& line) { H().notices.push_back(line); }
+void Notice(const std::string& line) {
+  H().notices.push_back(line);
+}
 
 }  // namespace host

@@ -16,6 +16,10 @@ struct HostConfig {
   ColourMode mode = ColourMode::kTrueColour;
   std::string term;       // TERM
   std::string statsPath;  // TORVANEL_STATS: figures for the measuring script
+  // TORVANEL_KEYWAITS: a byte is added to this file each time the game
+  // starts to wait for a key with none waiting, so that a test knows when a
+  // key it sends will be read rather than thrown away.
+  std::string keyWaitsPath;
 };
 
 // Takes the terminal (full-screen, raw input, signal handlers) and opens the

@@ -29,14 +29,15 @@ bool LoadTermInfo(const std::string& term, int fd, TermInfo& info, std::string& 
   info.keypadOff = Str("rmkx");
   info.resetShape = Str("Se");
   TerminalFamily family = FamilyOfTerm(term);
-  info.cursorShapes = !Str("Ss").empty() || family == TerminalFamily::kXterm ||
-                      family == TerminalFamily::kScreen;
+  info.cursorShapes =
+      !Str("Ss").empty() || family == TerminalFamily::kXterm || family == TerminalFamily::kScreen;
   if (info.cursorShapes && info.resetShape.empty()) info.resetShape = "\x1b[0 q";
   for (std::string_view cap : KeyCapabilities()) {
     std::string bytes = Str(std::string(cap).c_str());
     // Only escape sequences are taken: single bytes (Backspace as ^H or
     // DEL) are decoded the same on every terminal.
-    if (bytes.size() >= 2 && bytes[0] == '\x1b') info.keys.push_back({bytes, *KeyOfCapability(cap)});
+    if (bytes.size() >= 2 && bytes[0] == '\x1b')
+      info.keys.push_back({bytes, *KeyOfCapability(cap)});
   }
   return true;
 }

@@ -11,13 +11,13 @@
 namespace terminal {
 
 struct TermInfo {
-  int colours = 0;            // -1 where terminfo gives none
-  bool cursorShapes = false;  // DECSCUSR (Ss), or a family known to take it
-  std::string enterScreen;    // smcup: the alternate screen
-  std::string leaveScreen;    // rmcup
-  std::string keypadOn;       // smkx: cursor keys send what terminfo lists
-  std::string keypadOff;      // rmkx
-  std::string resetShape;     // Se
+  int colours = 0;                // -1 where terminfo gives none
+  bool cursorShapes = false;      // DECSCUSR (Ss), or a family known to take it
+  std::string enterScreen;        // smcup: the alternate screen
+  std::string leaveScreen;        // rmcup
+  std::string keypadOn;           // smkx: cursor keys send what terminfo lists
+  std::string keypadOff;          // rmkx
+  std::string resetShape;         // Se
   std::vector<KeySequence> keys;  // the key capabilities it has
 };
 

@@ -37,7 +37,9 @@ void Spinner() {
   ClearScreen();
   SetCursorShape(false, 6, 7);
   FrameBox(6, 10, 12, 70, 2, 30);
-  auto field = [](int i, int attr) { PutText(kValues[static_cast<std::size_t>(i)], 9, 12 + 3 * i, attr); };
+  auto field = [](int i, int attr) {
+    PutText(kValues[static_cast<std::size_t>(i)], 9, 12 + 3 * i, attr);
+  };
   for (int i = 0; i < 18; ++i) field(i, 30);
   for (int step = 0; step < 54; ++step) {
     int now = step % 18, before = (step + 17) % 18;
@@ -46,6 +48,17 @@ void Spinner() {
     PutText(kValues[static_cast<std::size_t>(now)], 11, 38, 31);
     TickPause(1);
   }
+  EndProgram(0);
+}
+
+// A tone of 440 Hz for 18 ticks between two silent ticks, for the sound test.
+void Tone() {
+  SetColours(7, 0);
+  ClearScreen();
+  PutText("440 Hz for 18 ticks", 1, 1, 7);
+  TickPause(1);
+  SpeakerTone(440, 18);
+  TickPause(2);
   EndProgram(0);
 }
 
@@ -70,6 +83,7 @@ Entry TestEntry(std::string_view name) {
   if (name == "cells") return AllCellsScreen;
   if (name == "countdown") return Countdown;
   if (name == "spinner") return Spinner;
+  if (name == "tone") return Tone;
   return nullptr;
 }
 

@@ -11,7 +11,7 @@ using Entry = void (*)();
 // "cells": all 256 characters and all 256 attributes, then a key ends it.
 // "countdown": a 20-step bar of 19 ticks a step (380 ticks), then the end.
 // "spinner": a ring of 18 values whose highlight moves a step a tick, 54
-// steps, then the end. nullptr for another name.
+// steps, then the end. "tone": 440 Hz for 18 ticks, then the end. nullptr for another name.
 Entry TestEntry(std::string_view name);
 
 void AllCellsScreen();

@@ -193,7 +193,9 @@ void HandOver(bool handed) {
   }
 }
 
-int SignalFd() { return g.pipe[0]; }
+int SignalFd() {
+  return g.pipe[0];
+}
 
 Signals TakeSignals() {
   char buffer[64];
@@ -213,7 +215,9 @@ SignalBlock::SignalBlock() {
   pthread_sigmask(SIG_BLOCK, &set, &old_);
 }
 
-SignalBlock::~SignalBlock() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+SignalBlock::~SignalBlock() {
+  pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
 
 bool Size(int& cols, int& rows) {
   winsize ws{};

@@ -1,0 +1,183 @@
+// What torvanel shows in a real terminal (tmux) against what torvanel-sim
+// writes for the same keys.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/sim/sim_host.h"
+#include "host/terminal/test_entries.h"
+#include "host/terminal/tmux_session.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/run_program.h"
+
+namespace terminal {
+namespace {
+
+using testing::Cells;
+using testing::TmuxSession;
+
+const std::string kTorvanel = TORVANEL_BIN;
+const std::string kSim = TORVANEL_SIM_BIN;
+const std::string kColours = "TORVANEL_COLOURS=24bit";
+
+#define SKIP_WITHOUT_TMUX()                    \
+  do {                                         \
+    if (TmuxSession::Tmux().empty()) {         \
+      GTEST_SKIP() << "tmux is not installed"; \
+    }                                          \
+  } while (false)
+
+// Polls the terminal until it shows `want` (and the cursor `cursor`, as
+// tmux's "x y flag"); then the two must agree.
+// With `keyWaitsAfter`, the game must also have started to wait for a key
+// since then: a key sent before that could be thrown away by its read.
+void ExpectScreen(const TmuxSession& tmux, const Cells& want, const std::string& cursor,
+                  const std::string& what, std::size_t keyWaitsAfter = 0) {
+  Cells got;
+  std::string at;
+  testing::WaitFor([&] {
+    got = testing::ParseCapture(tmux.Capture());
+    at = tmux.Display("#{cursor_x} #{cursor_y} #{cursor_flag}");
+    return got == want && (cursor.empty() || at == cursor) && tmux.KeyWaits() > keyWaitsAfter;
+  });
+  EXPECT_TRUE(got == want) << what << "\n" << testing::Differences(want, got);
+  if (!cursor.empty()) {
+    EXPECT_EQ(at, cursor) << what;
+  }
+}
+
+// "--- tick T cursor ROW,COL" as tmux's "x y" (0-based), shown.
+std::string CursorOfHeader(const std::string& header, bool visible) {
+  int row = 0, col = 0;
+  std::sscanf(header.c_str() + header.find("cursor ") + 7, "%d,%d", &row, &col);
+  return std::to_string(col - 1) + " " + std::to_string(row - 1) + (visible ? " 1" : " 0");
+}
+
+TEST(TerminalScreen, AllCharactersAndAttributesAsTheSimWritesThem) {
+  SKIP_WITHOUT_TMUX();
+  std::ostringstream screens;
+  sim::Options options;
+  options.screens = &screens;
+  options.attrs = true;
+  sim::Begin(options);
+  sim::Run(AllCellsScreen);
+  std::string header;
+  Cells want = testing::CellsOfSimScreen(testing::LastSimScreen(screens.str(), &header));
+  ASSERT_EQ(want.size(), 25u);
+
+  testing_support::TempDir play;
+  TmuxSession tmux(
+      testing::TorvanelScript(kTorvanel, play.path(), kColours + " TORVANEL_TEST_ENTRY=cells"));
+  ASSERT_TRUE(tmux.started());
+  ExpectScreen(tmux, want, CursorOfHeader(header, console::PC().cursorVisible), "all cells");
+  tmux.Keys({"Enter"});
+  std::string status;
+  ASSERT_TRUE(tmux.WaitForFile("status", status));
+  EXPECT_EQ(status, "0\n");
+}
+
+// Each step's keys, and the same keys for the sim's script.
+struct Step {
+  std::vector<std::string> keys;  // for tmux send-keys
+  std::string script;
+};
+
+TEST(TerminalScreen, TheGameShowsWhatTheSimWritesStepByStep) {
+  SKIP_WITHOUT_TMUX();
+  // Each its own copy: the game locks the data it plays with.
+  testing_support::TempDir play, simPlay;
+  testing_support::WriteDataDirectory(play.path(), 20);
+  testing_support::WriteDataDirectory(simPlay.path(), 20);
+  const std::vector<Step> steps = {
+      {{}, ""},
+      {{"Enter"}, "Enter\n"},
+      {{"n"}, "key n\n"},
+      {{"2"}, "key 2\n"},
+      {{"-l", "zo\xc3\xa9"}, "type zo\xc3\xa9\n"},  // é becomes CP437 130
+      {{"Enter"}, "Enter\n"},
+      {{"-l", "max"}, "type max\n"},
+      {{"BSpace", "x"}, "Backspace\nkey x\n"},
+      {{"Enter"}, "Enter\n"},
+  };
+  TmuxSession tmux(testing::TorvanelScript(kTorvanel, play.path(), kColours));
+  ASSERT_TRUE(tmux.started());
+  std::string script;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    script += steps[i].script;
+    std::ofstream(simPlay.File("keys")) << script;
+    auto sim = testing_support::RunProgram({kSim, "--attrs", "--keys", "keys"}, "", simPlay.path());
+    std::string header;
+    Cells want = testing::CellsOfSimScreen(testing::LastSimScreen(sim.out, &header));
+    ASSERT_EQ(want.size(), 25u) << sim.err;
+    std::size_t waits = tmux.KeyWaits();
+    if (!steps[i].keys.empty()) tmux.Keys(steps[i].keys);
+    ExpectScreen(tmux, want, "", "after step " + std::to_string(i), waits);
+  }
+}
+
+// The terminal too small, then large enough: a notice, then the whole screen.
+TEST(TerminalScreen, TooSmallANoticeThenAFullRedraw) {
+  SKIP_WITHOUT_TMUX();
+  std::ostringstream screens;
+  sim::Options options;
+  options.screens = &screens;
+  options.attrs = true;
+  sim::Begin(options);
+  sim::Run(AllCellsScreen);
+  Cells want = testing::CellsOfSimScreen(testing::LastSimScreen(screens.str()));
+
+  testing_support::TempDir play;
+  TmuxSession tmux(
+      testing::TorvanelScript(kTorvanel, play.path(), kColours + " TORVANEL_TEST_ENTRY=cells"));
+  ASSERT_TRUE(tmux.started());
+  ExpectScreen(tmux, want, "", "at 80x25");
+  tmux.Run({"resize-window", "-x", "70", "-y", "20"});
+  std::string text;
+  EXPECT_TRUE(testing::WaitFor([&] {
+    text = tmux.Run({"capture-pane", "-p"}).out;
+    return text.find("needs a terminal of 80x25; this one is 70x20") != std::string::npos;
+  })) << text;
+  tmux.Run({"resize-window", "-x", "80", "-y", "25"});
+  ExpectScreen(tmux, want, "", "back at 80x25");
+}
+
+// What the game leaves on its screen at the end stays on the terminal's
+// normal screen, as it did on the PC.
+TEST(TerminalScreen, TheLastScreenStaysAfterTheEnd) {
+  SKIP_WITHOUT_TMUX();
+  struct Case {
+    const char* what;
+    bool questions;
+    std::string args;
+    std::string status;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"command-line error", true, "p:abcdefghijk", "2\n",
+       "Incorrect command line paramenter.  Try again."},
+      {"missing data", false, "", "1\n", "\xe2\x95\x94"},  // the box's corner
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir play;
+    testing_support::WriteDataDirectory(play.path(), 20);
+    if (!c.questions) {
+      for (const char* name : {"TORVANEL.ANS", "TORVANEL.CFG", "TORVANEL.QUE"})
+        std::filesystem::remove(play.File(name));
+    }
+    TmuxSession tmux(testing::TorvanelScript(kTorvanel, play.path(), kColours, c.args));
+    ASSERT_TRUE(tmux.started());
+    std::string status;
+    ASSERT_TRUE(tmux.WaitForFile("status", status)) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    std::string text;
+    EXPECT_TRUE(testing::WaitFor([&] {
+      text = tmux.Run({"capture-pane", "-p"}).out;
+      return text.find(c.shown) != std::string::npos;
+    })) << c.what
+        << "\n"
+        << text;
+  }
+}
+
+}  // namespace
+}  // namespace terminal
