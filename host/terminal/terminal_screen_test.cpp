@@ -82,37 +82,63 @@ struct Step {
   std::string script;
 };
 
-TEST(TerminalScreen, TheGameShowsWhatTheSimWritesStepByStep) {
-  SKIP_WITHOUT_TMUX();
-  // Each its own copy: the game locks the data it plays with.
-  testing_support::TempDir play, simPlay;
+// Plays the steps in tmux and the same script in the sim, on copies of one
+// data directory (the game locks the data it plays with); after each step
+// the terminal must show the sim's final screen.
+// `before` gets the terminal's modes from before the game started.
+void PlaySteps(const std::vector<Step>& steps, const testing_support::TempDir& play,
+               const std::string& env = "", std::string* before = nullptr) {
+  testing_support::TempDir simPlay;
   testing_support::WriteDataDirectory(play.path(), 20);
   testing_support::WriteDataDirectory(simPlay.path(), 20);
-  const std::vector<Step> steps = {
-      {{}, ""},
-      {{"Enter"}, "Enter\n"},
-      {{"n"}, "key n\n"},
-      {{"2"}, "key 2\n"},
-      {{"-l", "zo\xc3\xa9"}, "type zo\xc3\xa9\n"},  // é becomes CP437 130
-      {{"Enter"}, "Enter\n"},
-      {{"-l", "max"}, "type max\n"},
-      {{"BSpace", "x"}, "Backspace\nkey x\n"},
-      {{"Enter"}, "Enter\n"},
-  };
-  TmuxSession tmux(testing::TorvanelScript(kTorvanel, play.path(), kColours));
+  TmuxSession tmux(testing::TorvanelScript(kTorvanel, play.path(), kColours + " " + env));
   ASSERT_TRUE(tmux.started());
   std::string script;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     script += steps[i].script;
     std::ofstream(simPlay.File("keys")) << script;
     auto sim = testing_support::RunProgram({kSim, "--attrs", "--keys", "keys"}, "", simPlay.path());
-    std::string header;
-    Cells want = testing::CellsOfSimScreen(testing::LastSimScreen(sim.out, &header));
+    Cells want = testing::CellsOfSimScreen(testing::LastSimScreen(sim.out));
     ASSERT_EQ(want.size(), 25u) << sim.err;
     std::size_t waits = tmux.KeyWaits();
     if (!steps[i].keys.empty()) tmux.Keys(steps[i].keys);
     ExpectScreen(tmux, want, "", "after step " + std::to_string(i), waits);
   }
+  if (before) *before = testing::ReadText(tmux.dir().File("before"));
+}
+
+TEST(TerminalScreen, TheGameShowsWhatTheSimWritesStepByStep) {
+  SKIP_WITHOUT_TMUX();
+  testing_support::TempDir play;
+  PlaySteps(
+      {
+          {{}, ""},
+          {{"Enter"}, "Enter\n"},
+          {{"n"}, "key n\n"},
+          {{"2"}, "key 2\n"},
+          {{"-l", "zo\xc3\xa9"}, "type zo\xc3\xa9\n"},  // é becomes CP437 130
+          {{"Enter"}, "Enter\n"},
+          {{"-l", "max"}, "type max\n"},
+          {{"BSpace", "x"}, "Backspace\nkey x\n"},
+          {{"Enter"}, "Enter\n"},
+      },
+      play);
+}
+
+// The manual viewer gets the terminal as it was before the game, and the
+// game's screen comes back whole once it is done.
+TEST(TerminalScreen, TheManualViewerHasTheTerminalThenTheScreenComesBack) {
+  SKIP_WITHOUT_TMUX();
+  testing_support::TempDir play, bin;
+  std::ofstream(bin.File("torvadoc")) << "#!/bin/sh\nstty -g > '" << play.File("viewer-modes")
+                                      << "'\necho \"$#\" > '" << play.File("viewer-args") << "'\n";
+  std::filesystem::permissions(bin.File("torvadoc"), std::filesystem::perms::owner_all);
+  std::string before;
+  PlaySteps({{{}, ""}, {{"Enter"}, "Enter\n"}, {{"F1"}, "F1\n"}, {{"F1"}, "F1\n"}}, play,
+            "PATH='" + bin.path() + "':\"$PATH\"", &before);
+  EXPECT_EQ(testing::ReadText(play.File("viewer-args")), "0\n");
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(testing::ReadText(play.File("viewer-modes")), before);
 }
 
 // The terminal too small, then large enough: a notice, then the whole screen.

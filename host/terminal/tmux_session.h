@@ -237,7 +237,9 @@ class TmuxSession {
 // standard error and status in files of the session's directory.
 inline std::string TorvanelScript(const std::string& torvanel, const std::string& dir,
                                   const std::string& env, const std::string& args = "") {
-  return "d=\"$(dirname \"$0\")\"\n"
+  // The script lives on when Ctrl+C or Ctrl+Backslash ends the game.
+  return "trap : INT QUIT\n"
+         "d=\"$(dirname \"$0\")\"\n"
          "cd '" +
          dir +
          "'\n"
