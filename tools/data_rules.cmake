@@ -1,0 +1,37 @@
+# Rules that turn the data's sources into the files the game reads, in the
+# build tree's data directory (where torvanel-install finds them) and
+# installed to <prefix>/share/torvanel.
+#
+#   torvanel_question_bank(TARGET SOURCE...)   TORVANEL.ANS from question sources
+#   torvanel_screen_image(TARGET NAME SOURCE)  TORVANEL.SCR or TORVANEL.OPN from a screen source
+set(TORVANEL_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/share/torvanel)
+set(TORVANEL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/torvanel)
+
+target_compile_definitions(torvanel_tools PRIVATE
+  TORVANEL_DATA_DIR="${TORVANEL_DATA_DIR}"
+  TORVANEL_BUILD_DATA_DIR="${TORVANEL_BUILD_DATA_DIR}"
+  TORVANEL_BUILD_ROOT="${CMAKE_BINARY_DIR}")
+
+function(torvanel_question_bank target)
+  set(out ${TORVANEL_BUILD_DATA_DIR}/TORVANEL.ANS)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANEL_BUILD_DATA_DIR}
+    COMMAND torvanel-questions build ${ARGN} -o ${out}
+    DEPENDS torvanel-questions ${ARGN}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    COMMENT "Building the question bank TORVANEL.ANS" VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${out})
+  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_DATADIR}/torvanel)
+endfunction()
+
+function(torvanel_screen_image target name source)
+  set(out ${TORVANEL_BUILD_DATA_DIR}/${name})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANEL_BUILD_DATA_DIR}
+    COMMAND torvanel-screen build ${source} -o ${out}
+    DEPENDS torvanel-screen ${source}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    COMMENT "Building the screen image ${name}" VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${out})
+  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_DATADIR}/torvanel)
+endfunction()
