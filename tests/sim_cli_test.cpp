@@ -1,0 +1,69 @@
+// torvanel-sim as other tools drive it: its options, its errors, its endings.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testing_support::LastLine;
+using testing_support::RunProgram;
+using testing_support::TempDir;
+
+const std::string kSim = TORVANEL_SIM;
+
+struct CliErrorCase {
+  std::vector<std::string> args;
+  const char* err;  // what standard error holds
+};
+
+class SimErrors : public ::testing::TestWithParam<CliErrorCase> {};
+
+TEST_P(SimErrors, ExitThreeRunNothingNoEndedLine) {
+  TempDir dir;
+  std::ofstream(dir.File("bad.keys")) << "# fine\nEnter\nwait soon\n";
+  std::vector<std::string> argv{kSim};
+  argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+  auto r = RunProgram(argv, "Enter\nnot-a-key\n", dir.path());
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find(GetParam().err), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("ended:"), std::string::npos);
+  EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimErrors,
+    ::testing::Values(CliErrorCase{{"--bogus"}, "unknown option"},
+                      CliErrorCase{{"--keys"}, "--keys needs a file"},
+                      CliErrorCase{{"--keys", "missing.keys"}, "cannot read missing.keys"},
+                      CliErrorCase{{"--keys", "bad.keys"}, "bad.keys:3: "},
+                      CliErrorCase{{"--keys", "-"}, "<stdin>:2: "},
+                      CliErrorCase{{"--clock", "25:00:00"}, "--clock"},
+                      CliErrorCase{{"--clock", "1:2:3"}, "--clock"},
+                      CliErrorCase{{"--max-ticks", "-5"}, "--max-ticks"},
+                      CliErrorCase{{"--out", "no/such/dir/out.txt"}, "cannot write"},
+                      CliErrorCase{{"--sound", "no/such/dir/s.log"}, "cannot write"}));
+
+TEST(SimCli, WithoutKeysTheRunEndsAtTheFirstLook) {
+  TempDir dir;
+  auto r = RunProgram({kSim, "--out", "screens.txt", "--max-ticks", "1000"}, "", dir.path());
+  EXPECT_TRUE(LastLine(r.err).rfind("ended: ", 0) == 0) << r.err;
+  std::ifstream screens(dir.File("screens.txt"));
+  std::string header;
+  std::getline(screens, header);
+  EXPECT_EQ(header.rfind("--- tick ", 0), 0u) << header;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(SimCli, TheSameScriptGivesTheSameOutputByteForByte) {
+  TempDir a, b;
+  std::string keys = "wait 3\nscreen\nkey x\nwait 40\nEnter\n";
+  auto ra = RunProgram({kSim, "--keys", "-", "--attrs", "--", "nosound"}, keys, a.path());
+  auto rb = RunProgram({kSim, "--keys", "-", "--attrs", "--", "nosound"}, keys, b.path());
+  EXPECT_EQ(ra.out, rb.out);
+  EXPECT_EQ(ra.err, rb.err);
+  EXPECT_EQ(ra.status, rb.status);
+}
+
+}  // namespace
