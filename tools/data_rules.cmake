@@ -1,11 +1,12 @@
 # Rules that turn the data's sources into the files the game reads, in the
-# build tree's data directory (where torvanel-install finds them) and
-# installed to <prefix>/share/torvanel.
+# build tree's content/ (where torvanel-install finds them) and installed to
+# <prefix>/share/torvanel.
 #
 #   torvanel_question_bank(TARGET SOURCE...)   TORVANEL.ANS from question sources
 #   torvanel_screen_image(TARGET NAME SOURCE)  TORVANEL.SCR or TORVANEL.OPN from a screen source
-set(TORVANEL_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/share/torvanel)
-set(TORVANEL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/torvanel)
+# Cache entries, so that content/ and the tests see them too.
+set(TORVANEL_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/content CACHE INTERNAL "the built data")
+set(TORVANEL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/torvanel CACHE INTERNAL "the installed data")
 
 target_compile_definitions(torvanel_tools PRIVATE
   TORVANEL_DATA_DIR="${TORVANEL_DATA_DIR}"
