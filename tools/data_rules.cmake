@@ -13,26 +13,23 @@ target_compile_definitions(torvanel_tools PRIVATE
   TORVANEL_BUILD_DATA_DIR="${TORVANEL_BUILD_DATA_DIR}"
   TORVANEL_BUILD_ROOT="${CMAKE_BINARY_DIR}")
 
-function(torvanel_question_bank target)
-  set(out ${TORVANEL_BUILD_DATA_DIR}/TORVANEL.ANS)
+# One data file NAME, built by TOOL's build command from the sources.
+function(torvanel_data_file target name tool what)
+  set(out ${TORVANEL_BUILD_DATA_DIR}/${name})
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANEL_BUILD_DATA_DIR}
-    COMMAND torvanel-questions build ${ARGN} -o ${out}
-    DEPENDS torvanel-questions ${ARGN}
+    COMMAND ${tool} build ${ARGN} -o ${out}
+    DEPENDS ${tool} ${ARGN}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    COMMENT "Building the question bank TORVANEL.ANS" VERBATIM)
+    COMMENT "Building ${what} ${name}" VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${out})
   install(FILES ${out} DESTINATION ${CMAKE_INSTALL_DATADIR}/torvanel)
 endfunction()
 
+function(torvanel_question_bank target)
+  torvanel_data_file(${target} TORVANEL.ANS torvanel-questions "the question bank" ${ARGN})
+endfunction()
+
 function(torvanel_screen_image target name source)
-  set(out ${TORVANEL_BUILD_DATA_DIR}/${name})
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANEL_BUILD_DATA_DIR}
-    COMMAND torvanel-screen build ${source} -o ${out}
-    DEPENDS torvanel-screen ${source}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    COMMENT "Building the screen image ${name}" VERBATIM)
-  add_custom_target(${target} ALL DEPENDS ${out})
-  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_DATADIR}/torvanel)
+  torvanel_data_file(${target} ${name} torvanel-screen "the screen image" ${source})
 endfunction()

@@ -62,6 +62,13 @@ std::string DescribeChar(char32_t ch) {
   return "'" + glyph + "' (" + code + ")";
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 bool IsControlByte(unsigned char byte) {
   return byte < 32 || byte == 127;
 }

@@ -34,4 +34,7 @@ std::optional<std::string> ToScreenText(std::string_view utf8, std::string& what
 
 bool IsControlByte(unsigned char byte);
 
+// 0-15 for a hexadecimal digit, else -1.
+int HexDigit(char c);
+
 }  // namespace tools

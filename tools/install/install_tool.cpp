@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "tools/common/arguments.h"
+#include "tools/common/command.h"
 #include "tools/install/installer.h"
 
 namespace fs = std::filesystem;
@@ -75,10 +76,7 @@ int InstallTool(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   std::string error = a.error;
   if (error.empty() && a.words.size() != 1) error = "one DIR, please";
-  if (!error.empty()) {
-    err << "torvanel-install: " << error << "\n(torvanel-install --help tells how to use it)\n";
-    return 2;
-  }
+  if (!error.empty()) return Command{"torvanel-install", out, err}.Usage(error);
   InstallOptions o;
   o.dir = a.words[0];
   o.reset = a.Has("--reset");

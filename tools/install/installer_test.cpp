@@ -55,9 +55,9 @@ TEST_F(InstallTest, LaysOutAPlayableDirectory) {
   EXPECT_TRUE(Has("TORVANEL.QUE"));
   EXPECT_EQ(Played("TORVANEL.QUE"), "");
   EXPECT_FALSE(Has("TORVANEL.WIN"));
-  EXPECT_NE(out.str().find("TORVANEL.ANS: installed from " + source / "TORVANEL.ANS" +
-                           " (41 questions)"),
-            std::string::npos)
+  EXPECT_NE(
+      out.str().find("TORVANEL.ANS: installed from " + source / "TORVANEL.ANS" + " (41 questions)"),
+      std::string::npos)
       << out.str();
 }
 
@@ -109,8 +109,8 @@ TEST_F(InstallTest, WritesNothingForAMissingOrBadSource) {
       {[&] { options.dataDirs = {empty.path()}; },
        "torvanel-install: no question bank TORVANEL.ANS (looked in " + empty.path().string() +
            "); give one with --bank FILE"},
-      {[&] { options.bank = source / "MISSING.ANS"; }, "torvanel-install: " + source / "MISSING.ANS" +
-                                                          ": cannot read: No such file or directory"},
+      {[&] { options.bank = source / "MISSING.ANS"; },
+       "torvanel-install: " + source / "MISSING.ANS" + ": cannot read: No such file or directory"},
       {[&] { source.Write("TORVANEL.ANS", std::string(2, '\0')); },
        "torvanel-install: " + source / "TORVANEL.ANS" + ": not installed"},
       {[&] { options.screens = empty.path(); },

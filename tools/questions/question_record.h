@@ -8,15 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "data/question_file.h"
+
 namespace tools {
 
 inline constexpr int kQuestionLines = 3;
 inline constexpr int kLineWidth = 36;
 inline constexpr int kAnswerCount = 4;
 inline constexpr int kAnswerWidth = 24;
-inline constexpr int kRecordSize = kQuestionLines * kLineWidth + kAnswerCount * kAnswerWidth + 1;
-inline constexpr int kMaxQuestions = 600;      // what the question order holds
-inline constexpr int kFullGameQuestions = 40;  // four players, ten rounds
+inline constexpr int kRecordSize = ::kRecordBytes;
+static_assert(kRecordSize == kQuestionLines * kLineWidth + kAnswerCount * kAnswerWidth + 1);
+inline constexpr int kMaxQuestions = ::kMaxQuestions;  // what the question order holds
+inline constexpr int kFullGameQuestions = 40;          // four players, ten rounds
 
 struct QuestionRecord {
   // CP437 bytes without the padding blanks on the right.

@@ -24,19 +24,12 @@ std::optional<int> Colour(std::string_view name) {
   return std::nullopt;
 }
 
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::optional<std::uint8_t> ParseAttribute(std::string_view text) {
   text = Trim(text);
-  if (text.size() == 2 && Hex(text[0]) >= 0 && Hex(text[1]) >= 0) {
-    return static_cast<std::uint8_t>(Hex(text[0]) * 16 + Hex(text[1]));
+  if (text.size() == 2 && HexDigit(text[0]) >= 0 && HexDigit(text[1]) >= 0) {
+    return static_cast<std::uint8_t>(HexDigit(text[0]) * 16 + HexDigit(text[1]));
   }
   std::vector<std::string_view> words;
   while (!(text = TrimLeft(text)).empty()) {

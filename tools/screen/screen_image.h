@@ -9,14 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "console/machine.h"
+#include "data/screen_image.h"
 #include "tools/common/problem.h"
 
 namespace tools {
 
-inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenCols = 80;
-inline constexpr int kImageHeaderSize = 7;
-inline constexpr int kImageCellBytes = 2 * kScreenRows * kScreenCols;
+inline constexpr int kScreenRows = console::kRows;
+inline constexpr int kScreenCols = console::kCols;
+inline constexpr int kImageHeaderSize = static_cast<int>(kImageHeaderBytes);
+inline constexpr int kImageCellBytes = console::kScreenBytes;
 
 struct ScreenImage {
   std::uint8_t marker = 253;

@@ -23,15 +23,19 @@ TEST(DecodeImage, ReadsAsTheGameDoes) {
     std::vector<std::string> warnings;
   } cases[] = {
       {Image(4000, 4000), 4000, {}},
-      {Image(1000, 4000), 1000,
+      {Image(1000, 4000),
+       1000,
        {"i: warning: the length word is 1000: the game reads 1000 bytes of cells and leaves the "
         "rest blank (0)",
         "i: warning: 3000 bytes after the cells the game reads are ignored"}},
-      {Image(5000, 4100), 4000,
+      {Image(5000, 4100),
+       4000,
        {"i: warning: the length word is 5000: the game reads no more than the 4000 bytes of a "
         "screen",
         "i: warning: 100 bytes after the cells the game reads are ignored"}},
-      {Image(4000, 10), 10, {"i: warning: the file ends after 10 bytes of cells; the rest stay blank (0)"}},
+      {Image(4000, 10),
+       10,
+       {"i: warning: the file ends after 10 bytes of cells; the rest stay blank (0)"}},
   };
   for (const Case& c : cases) {
     ScreenImage image;
@@ -40,18 +44,22 @@ TEST(DecodeImage, ReadsAsTheGameDoes) {
     std::vector<std::string> warnings;
     for (const Problem& p : problems) warnings.push_back(FormatProblem(p));
     EXPECT_EQ(warnings, c.warnings);
-    EXPECT_EQ(std::count(image.cells.begin(), image.cells.end(), 'x'), static_cast<long>(c.cellsRead));
-    EXPECT_EQ(std::count(image.cells.begin(), image.cells.end(), 0), static_cast<long>(4000 - c.cellsRead));
+    EXPECT_EQ(std::count(image.cells.begin(), image.cells.end(), 'x'),
+              static_cast<long>(c.cellsRead));
+    EXPECT_EQ(std::count(image.cells.begin(), image.cells.end(), 0),
+              static_cast<long>(4000 - c.cellsRead));
   }
   ScreenImage image;
   Problems problems;
   EXPECT_FALSE(DecodeImage("i", std::string("\xFD\x00", 2), image, problems));
-  EXPECT_EQ(FormatProblem(problems[0]), "i: 2 bytes: too short for the 7-byte header of a screen image");
+  EXPECT_EQ(FormatProblem(problems[0]),
+            "i: 2 bytes: too short for the 7-byte header of a screen image");
 }
 
 TEST(ShowImage, ColoursEachRunAndSendsNoControlByte) {
   ScreenImage image;
-  for (std::size_t i = 0; i < image.cells.size(); i += 2) image.cells[i] = static_cast<std::uint8_t>(i / 2);
+  for (std::size_t i = 0; i < image.cells.size(); i += 2)
+    image.cells[i] = static_cast<std::uint8_t>(i / 2);
   image.Attr(0, 0) = 0x1E;  // yellow on blue
   image.Attr(0, 1) = 0x1E;
   image.Attr(0, 2) = 0xC7;  // light grey on red, blinking

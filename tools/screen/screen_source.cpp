@@ -24,10 +24,8 @@ std::optional<unsigned> ParseNumber(std::string_view text, unsigned max) {
   if (text.empty() || text.size() > 6) return std::nullopt;
   unsigned n = 0;
   for (char c : text) {
-    int d = c >= '0' && c <= '9'          ? c - '0'
-            : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-            : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                          : -1;
+    int d = HexDigit(c);
+    if (!hex && d > 9) d = -1;
     if (d < 0) return std::nullopt;
     n = n * (hex ? 16 : 10) + static_cast<unsigned>(d);
   }

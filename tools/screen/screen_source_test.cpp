@@ -16,7 +16,11 @@ std::string Rows(int n, const std::string& row) {
 // A small source: a frame of box-drawing characters in white on blue.
 std::string Framed(const std::string& settings = "", const std::string& colours = Rows(25, "W")) {
   std::string text = settings + "colour W: white on blue\ncolour y: 1E\ntext:\n";
-  text += "╔" + [] { std::string s; for (int i = 0; i < 78; ++i) s += "═"; return s; }() + "╗\n";
+  text += "╔" + [] {
+    std::string s;
+    for (int i = 0; i < 78; ++i) s += "═";
+    return s;
+  }() + "╗\n";
   text += Rows(23, "║ ␀ é ½ ☺");
   text += "╚\n";
   return text + "colours:\n" + colours;
@@ -36,13 +40,13 @@ TEST(ScreenSource, BuildsCellsAndHeader) {
   ScreenImage image;
   Problems problems;
   ASSERT_TRUE(ParseScreenSource(
-      "s.txt", Framed("marker: 0xFD\nsegment: 47104\noffset: 0x10  # a comment\n",
-                      "y\n" + Rows(24, "Wy")),
+      "s.txt",
+      Framed("marker: 0xFD\nsegment: 47104\noffset: 0x10  # a comment\n", "y\n" + Rows(24, "Wy")),
       image, problems));
   std::string bytes = EncodeImage(image);
   ASSERT_EQ(bytes.size(), 4007u);
   EXPECT_EQ(bytes.substr(0, 7), std::string("\xFD\x00\xB8\x10\x00\xA0\x0F", 7));
-  EXPECT_EQ(image.Char(0, 0), 0xC9);  // ╔
+  EXPECT_EQ(image.Char(0, 0), 0xC9);   // ╔
   EXPECT_EQ(image.Char(0, 79), 0xBB);  // ╗
   EXPECT_EQ(image.Char(1, 2), 0);      // ␀
   EXPECT_EQ(image.Char(1, 4), 0x82);   // é
@@ -74,7 +78,8 @@ TEST(ScreenSource, TextBuildsTheSameImage) {
     ScreenImage again;
     Problems problems;
     ASSERT_TRUE(ParseScreenSource("t", source, again, problems))
-        << FormatProblem(problems[0]) << "\n" << source;
+        << FormatProblem(problems[0]) << "\n"
+        << source;
     EXPECT_EQ(EncodeImage(again), EncodeImage(image));
   }
   std::string source = WriteScreenSource("T.SCR", images[2]);
@@ -93,7 +98,8 @@ TEST(ScreenSource, ReportsEachErrorAtItsLine) {
       {Framed("marker: 256\n"),
        {"s.txt:1: marker: '256' is not a number from 0 to 255 (decimal, or hexadecimal after 0x)"}},
       {Framed("length: 4000\nlength: 4000\n"), {"s.txt:2: a second 'length:' (first at line 1)"}},
-      {Framed("colour W: 07\n"), {"s.txt:2: the code 'W' (U+0057) is in the legend already (line 1)"}},
+      {Framed("colour W: 07\n"),
+       {"s.txt:2: the code 'W' (U+0057) is in the legend already (line 1)"}},
       {Framed("colour x: pink on blue\n"),
        {"s.txt:1: expected two hexadecimal digits or 'COLOUR on COLOUR [blinking]'"}},
       {Framed("colour x: blue on yellow\n"),
