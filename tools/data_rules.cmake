@@ -7,6 +7,7 @@
 # Cache entries, so that content/ and the tests see them too.
 set(TORVANEL_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/content CACHE INTERNAL "the built data")
 set(TORVANEL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/torvanel CACHE INTERNAL "the installed data")
+set(TORVANEL_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/torvanel CACHE INTERNAL "the same, under the prefix")
 
 target_compile_definitions(torvanel_tools PRIVATE
   TORVANEL_DATA_DIR="${TORVANEL_DATA_DIR}"
@@ -23,7 +24,7 @@ function(torvanel_data_file target name tool what)
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     COMMENT "Building ${what} ${name}" VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${out})
-  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_DATADIR}/torvanel)
+  install(FILES ${out} DESTINATION ${TORVANEL_DATA_INSTALL_DIR})
 endfunction()
 
 function(torvanel_question_bank target)
