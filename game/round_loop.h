@@ -1,23 +1,20 @@
-// The games of a run, one after another.
+// One game after another: the turns of a game, and what ends it.
 //
-// Games follow one another in a loop, never by a deepening chain of calls:
-// PlayGames, at the bottom of StartUp, enters RoundLoop; a game that ends in
-// a new one calls BeginNewGame, which throws NextGame back down to that loop,
-// and the loop enters RoundLoop afresh. Whatever the finished game had on the
-// stack is gone, so the depth after the hundredth game equals that after the
-// first. (The end of the program is the other signal that unwinds the stack:
-// console::EndProgram throws console::ProgramEnd, caught in RunEntry.)
+// The operations that never return to their caller do not call each other
+// in a chain. RoundLoop is the loop at the bottom of the stack: a game runs
+// inside it until its tenth round or an Escape, which throws LeaveGame from
+// wherever it was pressed; EndOfGame then runs from the loop and either
+// returns there to start the next game or ends the program. So the stack is
+// as deep after the hundredth game as after the first.
 #pragma once
 
-// Plays one game of 10 rounds; never returns to its caller.
+// Plays game after game with the same players; never returns.
 [[noreturn]] void RoundLoop();
 
-// The signal of a new game with the same players.
-struct NextGame {};
+// Alt+N at the turn prompt: the position in the question order in place of
+// the shaded bar until a key is pressed.
+void ShowRecordNumber();
 
-// Starts a new game from wherever the last one ended: never call RoundLoop
-// for that.
-[[noreturn]] void BeginNewGame();
-
-// The loop that every game is played from.
-[[noreturn]] void PlayGames();
+// Escape during a turn: leaves the game for its end.
+struct LeaveGame {};
+[[noreturn]] void LeaveForEndOfGame();

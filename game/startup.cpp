@@ -68,5 +68,5 @@ void StartUp() {
   PrepareQuestionOrder();
   AskSound();
   AskPlayers();
-  PlayGames();
+  RoundLoop();
 }

@@ -226,7 +226,9 @@ TEST(StartUp, AnImageLengthBeyondAScreenReadsOneScreen) {
   Outcome out = dir.Run("Enter\nkey n\n", {"p:x"});
   EXPECT_EQ(out.status, 0);
   EXPECT_EQ(Row(out.Final(), 1), kRow1);
-  EXPECT_EQ(Row(out.Final(), 24), std::string(80, ' '));
+  // Only the shaded panel the turn prompt draws stands on row 24.
+  EXPECT_EQ(Row(out.Final(), 24).substr(0, 33), std::string(33, ' '));
+  EXPECT_EQ(Row(out.Final(), 24).substr(53), std::string(27, ' '));
 }
 
 TEST(StartUp, AGameRunningInTheDirectoryKeepsASecondOut) {
