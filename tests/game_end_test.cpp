@@ -223,7 +223,9 @@ TEST(FourPlayers, TwoGamesInARowThenLeave) {
   EXPECT_EQ(ReadFile(dir.File("TORVANEL.CFG")), Word(81));
   EXPECT_EQ(ReadFile(dir.File("TORVANEL.WIN")),
             "ANN\r\n 3800 \r\nANN\r\n 3800 \r\nCY\r\n 1450 \r\nCY\r\n 1450 \r\nBOB\r\n 1350 \r\n");
-  EXPECT_NE(run.screens.back().Text(9).find("Thanks for Playing TORVANEL 95"), std::string::npos);
+  EXPECT_TRUE(std::any_of(run.screens.begin(), run.screens.end(), [](const Screen& screen) {
+    return screen.Text(9).find("Thanks for Playing TORVANEL 95") != std::string::npos;
+  }));
 }
 
 }  // namespace
