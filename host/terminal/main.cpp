@@ -22,9 +22,6 @@
 #ifndef TORVANEL_VERSION
 #define TORVANEL_VERSION "0"
 #endif
-#ifndef TORVANEL_INSTALLED_DATA
-#define TORVANEL_INSTALLED_DATA "/usr/local/share/torvanel"
-#endif
 
 namespace {
 
@@ -104,7 +101,7 @@ int main(int argc, char** argv) {
   std::filesystem::path current = std::filesystem::current_path(ec);
   terminal::PlayPlace place = terminal::ChoosePlayDirectory(
       current, terminal::UserDataDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
-      TORVANEL_INSTALLED_DATA);
+      terminal::InstalledDataDirectories());
   if (!place.problem.empty()) return Refuse(place.problem);
   if (place.dir != current) std::filesystem::current_path(place.dir, ec);
   if (ec) return Refuse(place.dir.string() + ": " + ec.message());

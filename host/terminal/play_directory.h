@@ -1,37 +1,34 @@
 // Where the game plays: the current directory when it holds the question
 // file, else the player's own data directory, laid out from the installed
-// data the first time.
+// data the first time, as torvanel-install lays one out.
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace terminal {
-
-// The file of that name in dir, its case aside, if there is one.
-std::optional<std::filesystem::path> FindCaseless(const std::filesystem::path& dir,
-                                                  std::string_view name);
 
 // $XDG_DATA_HOME/torvanel, or ~/.local/share/torvanel; empty when neither
 // variable gives an absolute path.
 std::filesystem::path UserDataDirectory(const char* xdgDataHome, const char* home);
 
-// Copies the question file and the two screen images from `installed` where
-// dir lacks them, and creates a position file of two zero bytes and an empty
-// order file where they are missing. Never overwrites a file. Returns "" or
-// what went wrong.
-std::string LayOutDataDirectory(const std::filesystem::path& dir,
-                                const std::filesystem::path& installed);
+// Where installed data is looked for: beside the program (../share/torvanel,
+// so that an installed tree may move), then where torvanel-install looks.
+std::vector<std::filesystem::path> InstalledDataDirectories();
 
 struct PlayPlace {
   std::filesystem::path dir;
   std::string problem;  // non-empty: the user directory could not be laid out
 };
 
+// The current directory when it holds TORVANEL.ANS (in any case) or there
+// is no user directory; else the user directory, laid out from the first
+// data directory that holds a question file when it has none of its own.
+// Its position, order and high scores are never overwritten. With no data
+// anywhere the game plays in the current directory and says what is missing.
 PlayPlace ChoosePlayDirectory(const std::filesystem::path& current,
                               const std::filesystem::path& userDir,
-                              const std::filesystem::path& installed);
+                              const std::vector<std::filesystem::path>& dataDirs);
 
 }  // namespace terminal

@@ -190,7 +190,9 @@ TEST(TerminalScreen, TheLastScreenStaysAfterTheEnd) {
       for (const char* name : {"TORVANEL.ANS", "TORVANEL.CFG", "TORVANEL.QUE"})
         std::filesystem::remove(play.File(name));
     }
-    TmuxSession tmux(testing::TorvanelScript(kTorvanel, play.path(), kColours, c.args));
+    // No user directory: the game plays here, with what is here.
+    TmuxSession tmux(testing::TorvanelScript(kTorvanel, play.path(),
+                                             kColours + " XDG_DATA_HOME= HOME=", c.args));
     ASSERT_TRUE(tmux.started());
     std::string status;
     ASSERT_TRUE(tmux.WaitForFile("status", status)) << c.what;

@@ -1,0 +1,88 @@
+#include "host/terminal/play_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/fixtures.h"
+#include "tests/support/run_program.h"
+
+namespace terminal {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+void Write(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(PlayDirectory, UserDirectoryFromXdgOrHome) {
+  EXPECT_EQ(UserDataDirectory("/x/data", "/home/p"), fs::path("/x/data/torvanel"));
+  EXPECT_EQ(UserDataDirectory(nullptr, "/home/p"), fs::path("/home/p/.local/share/torvanel"));
+  EXPECT_EQ(UserDataDirectory("relative", "/home/p"), fs::path("/home/p/.local/share/torvanel"));
+  EXPECT_EQ(UserDataDirectory("", nullptr), fs::path());
+}
+
+TEST(PlayDirectory, WhereItPlaysAndWhatItLaysOut) {
+  struct Case {
+    const char* what;
+    bool currentHasQuestions;
+    std::vector<std::pair<std::string, std::string>> userFiles;  // there before
+    bool installed;
+    const char* plays;  // "current" or "user"
+  };
+  const std::vector<Case> cases = {
+      {"the old way: the current directory", true, {}, true, "current"},
+      {"lower-case names count", false, {{"torvanel.ans", "mine"}}, true, "user"},
+      {"first run: laid out", false, {}, true, "user"},
+      {"the players' files are kept",
+       false,
+       {{"TORVANEL.CFG", "\x07\x00"}, {"TORVANEL.QUE", "q"}, {"TORVANEL.WIN", "w"}},
+       true,
+       "user"},
+      {"no data anywhere: the game says so", false, {}, false, "current"},
+  };
+  for (const Case& c : cases) {
+    TempDir current, root, installed;
+    fs::path user = fs::path(root.path()) / "xdg" / "torvanel";
+    if (c.currentHasQuestions) Write(fs::path(current.path()) / "TORVANEL.ANS", "q");
+    for (const auto& [name, bytes] : c.userFiles) Write(user / name, bytes);
+    if (c.installed) testing_support::WriteDataDirectory(installed.path(), 5);
+
+    PlayPlace place = ChoosePlayDirectory(current.path(), user,
+                                          {fs::path(root.path()) / "none", installed.path()});
+    EXPECT_EQ(place.problem, "") << c.what;
+    EXPECT_EQ(place.dir, std::string(c.plays) == "user" ? user : fs::path(current.path()))
+        << c.what;
+
+    for (const auto& [name, bytes] : c.userFiles)
+      EXPECT_EQ(ReadFile((user / name).string()), bytes) << c.what;
+    if (c.plays == std::string("user") && c.userFiles.empty()) {
+      for (const char* name : {"TORVANEL.ANS", "TORVANEL.SCR", "TORVANEL.OPN"})
+        EXPECT_EQ(ReadFile((user / name).string()), ReadFile(installed.File(name)))
+            << c.what << name;
+      EXPECT_EQ(ReadFile((user / "TORVANEL.CFG").string()), std::string(2, '\0')) << c.what;
+      EXPECT_EQ(ReadFile((user / "TORVANEL.QUE").string()), "") << c.what;
+    }
+    if (c.plays != std::string("user")) {
+      EXPECT_FALSE(fs::exists(user / "TORVANEL.ANS")) << c.what;
+    }
+  }
+}
+
+TEST(PlayDirectory, AUserDirectoryThatCannotBeMadeIsOneLine) {
+  TempDir current, root, installed;
+  testing_support::WriteDataDirectory(installed.path(), 5);
+  Write(fs::path(root.path()) / "xdg", "a file, not a directory");
+  PlayPlace place = ChoosePlayDirectory(current.path(), fs::path(root.path()) / "xdg" / "torvanel",
+                                        {installed.path()});
+  EXPECT_EQ(place.dir, fs::path(current.path()));
+  EXPECT_NE(place.problem, "");
+  EXPECT_EQ(place.problem.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace terminal
