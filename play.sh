@@ -1,0 +1,18 @@
+#!/bin/sh
+# Sets up what is missing, builds, lays out a data directory under play/
+# (kept out of git) and plays in this terminal. Words after play.sh are the
+# game's command line (e.g. ./play.sh nosound).
+set -e
+cd "$(dirname "$0")"
+tools/setup.sh
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)"
+if [ -f "$build/content/TORVANEL.ANS" ]; then
+  # The built content; the players' position, order and high scores are kept.
+  "$build/tools/install/torvanel-install" play >/dev/null
+elif [ ! -f play/TORVANEL.ANS ]; then
+  "$build/tests/torvanel-fixture-data" play
+fi
+cd play
+exec "../$build/host/terminal/torvanel" "$@"
