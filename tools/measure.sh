@@ -79,3 +79,10 @@ echo "torvanel-sim, 1,000 four-player games in a row:"
 echo "  (in-process figures with the stack's depth and the heap at every game's"
 echo "  first turn prompt: BM_GamesInARow above)"
 
+
+echo "torvanel in a real terminal (tmux):"
+if command -v tmux >/dev/null; then
+  python3 "$here/tools/measure_terminal.py" "$build"
+else
+  echo "  tmux is not installed: skipped"
+fi

@@ -198,6 +198,10 @@ int SignalFd() {
 }
 
 Signals TakeSignals() {
+  // Checked at every look and wait: nothing but two flags when no signal
+  // came. One that comes after this check has woken the pipe, so the next
+  // wait returns at once and the next call takes it.
+  if (!g.resized && !g.resumed) return {};
   char buffer[64];
   while (read(g.pipe[0], buffer, sizeof buffer) > 0) {
   }
