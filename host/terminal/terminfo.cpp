@@ -39,6 +39,8 @@ bool LoadTermInfo(const std::string& term, int fd, TermInfo& info, std::string& 
     if (bytes.size() >= 2 && bytes[0] == '\x1b')
       info.keys.push_back({bytes, *KeyOfCapability(cap)});
   }
+  // Everything needed is copied out; the rest of curses is never used.
+  del_curterm(cur_term);
   return true;
 }
 
