@@ -20,13 +20,6 @@ const std::string kTorvanel = TORVANEL_BIN;
 const std::string kSim = TORVANEL_SIM_BIN;
 const std::string kColours = "TORVANEL_COLOURS=24bit";
 
-#define SKIP_WITHOUT_TMUX()                    \
-  do {                                         \
-    if (TmuxSession::Tmux().empty()) {         \
-      GTEST_SKIP() << "tmux is not installed"; \
-    }                                          \
-  } while (false)
-
 // Polls the terminal until it shows `want` (and the cursor `cursor`, as
 // tmux's "x y flag"); then the two must agree.
 // With `keyWaitsAfter`, the game must also have started to wait for a key
@@ -53,16 +46,21 @@ std::string CursorOfHeader(const std::string& header, bool visible) {
   return std::to_string(col - 1) + " " + std::to_string(row - 1) + (visible ? " 1" : " 0");
 }
 
-TEST(TerminalScreen, AllCharactersAndAttributesAsTheSimWritesThem) {
-  SKIP_WITHOUT_TMUX();
+// The screen of all cells as the sim writes it, from this process.
+Cells AllCellsOnTheSim(std::string* header = nullptr) {
   std::ostringstream screens;
   sim::Options options;
   options.screens = &screens;
   options.attrs = true;
   sim::Begin(options);
   sim::Run(AllCellsScreen);
+  return testing::CellsOfSimScreen(testing::LastSimScreen(screens.str(), header));
+}
+
+TEST(TerminalScreen, AllCharactersAndAttributesAsTheSimWritesThem) {
+  SKIP_WITHOUT_TMUX();
   std::string header;
-  Cells want = testing::CellsOfSimScreen(testing::LastSimScreen(screens.str(), &header));
+  Cells want = AllCellsOnTheSim(&header);
   ASSERT_EQ(want.size(), 25u);
 
   testing_support::TempDir play;
@@ -144,13 +142,7 @@ TEST(TerminalScreen, TheManualViewerHasTheTerminalThenTheScreenComesBack) {
 // The terminal too small, then large enough: a notice, then the whole screen.
 TEST(TerminalScreen, TooSmallANoticeThenAFullRedraw) {
   SKIP_WITHOUT_TMUX();
-  std::ostringstream screens;
-  sim::Options options;
-  options.screens = &screens;
-  options.attrs = true;
-  sim::Begin(options);
-  sim::Run(AllCellsScreen);
-  Cells want = testing::CellsOfSimScreen(testing::LastSimScreen(screens.str()));
+  Cells want = AllCellsOnTheSim();
 
   testing_support::TempDir play;
   TmuxSession tmux(

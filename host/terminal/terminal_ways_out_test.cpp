@@ -16,13 +16,6 @@ using testing::TmuxSession;
 
 const std::string kTorvanel = TORVANEL_BIN;
 
-#define SKIP_WITHOUT_TMUX()                    \
-  do {                                         \
-    if (TmuxSession::Tmux().empty()) {         \
-      GTEST_SKIP() << "tmux is not installed"; \
-    }                                          \
-  } while (false)
-
 // The terminal's modes, changed from the pane's defaults so that a restore
 // to anything else shows.
 const std::string kOddModes = "stty -echoctl -ixon erase '^H'\n";

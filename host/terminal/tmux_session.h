@@ -20,6 +20,14 @@
 #include "host/terminal/colours.h"
 #include "tests/support/run_program.h"
 
+// Where tmux is missing, a test of a real terminal is skipped, not failed.
+#define SKIP_WITHOUT_TMUX()                                 \
+  do {                                                      \
+    if (::terminal::testing::TmuxSession::Tmux().empty()) { \
+      GTEST_SKIP() << "tmux is not installed";              \
+    }                                                       \
+  } while (false)
+
 namespace terminal::testing {
 
 inline std::string FindOnPath(const std::string& name) {
