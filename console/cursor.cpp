@@ -65,21 +65,26 @@ void PrintText(std::string_view text, bool lineEnd) {
   Machine& pc = PC();
   VideoKind();
   std::uint8_t attr = ColourAttribute(pc.foreground, pc.background);
+  bool wrapped = false;  // the last character filled its row and the cursor went on
   for (char c : text) {
     if (pc.cursorPastEnd) {
       pc.cursorPastEnd = false;
       NewLine();
     }
     WriteCell((pc.cursorRow - 1) * kCols + pc.cursorCol - 1, static_cast<std::uint8_t>(c), attr);
+    wrapped = false;
     if (pc.cursorCol < kCols) {
       ++pc.cursorCol;
     } else if (pc.cursorRow < kRows) {
       NewLine();
+      wrapped = true;
     } else {
       pc.cursorPastEnd = true;
     }
   }
-  if (lineEnd) {
+  // A line that ends at column 80 has already moved on: its line end must
+  // not leave an empty row (or scroll from row 24).
+  if (lineEnd && !wrapped) {
     pc.cursorPastEnd = false;
     NewLine();
   }

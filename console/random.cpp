@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "console/machine.h"
 
@@ -20,9 +21,15 @@ std::uint32_t& State() {
   return state;
 }
 
+std::function<float()>& Scripted() {
+  static std::function<float()> next;
+  return next;
+}
+
 }  // namespace
 
 float Random() {
+  if (Scripted()) return Scripted()();
   std::uint32_t& s = State();
   s = s * kMultiplier + kIncrement;
   // The top 24 bits make an exact single below 1.
@@ -39,6 +46,12 @@ void Seed(double seed) {
   State() = static_cast<std::uint32_t>(bits);
 }
 
-void SeedFromClock() { Seed(static_cast<double>(TicksSinceMidnight())); }
+void ScriptRandom(std::function<float()> next) {
+  Scripted() = std::move(next);
+}
+
+void SeedFromClock() {
+  Seed(static_cast<double>(TicksSinceMidnight()));
+}
 
 }  // namespace console

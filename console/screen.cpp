@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/machine.h"
 
@@ -15,13 +16,77 @@ void EnsureDisplay() {
   if (PC().displayKind == 0) PC().displayKind = host::MonochromeDisplay() ? kMonoKind : kColourKind;
 }
 
-int CellOf(int row, int col) { return (row - 1) * kCols + (col - 1); }
+// Worked out wide and held far off the screen, so that no row or column
+// makes the arithmetic of a run overflow.
+constexpr long long kFarOff = 1LL << 30;
+
+int CellOf(int row, int col) {
+  long long cell = (static_cast<long long>(row) - 1) * kCols + (col - 1LL);
+  return static_cast<int>(std::clamp(cell, -kFarOff, kFarOff));
+}
+
+// The cells first..last of a run that lie on the screen.
+template <typename Write>
+void ForCellsOnScreen(long long first, long long last, Write&& write) {
+  long long end = std::min<long long>(last, kCells - 1);
+  for (long long cell = std::max(first, 0LL); cell <= end; ++cell) write(static_cast<int>(cell));
+}
 
 void WriteRun(std::string_view text, int firstCell, int attr) {
   EnsureDisplay();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    WriteCell(firstCell + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), attr);
+  long long last = firstCell + static_cast<long long>(text.size()) - 1;
+  ForCellsOnScreen(firstCell, last, [&](int cell) {
+    WriteCell(cell, static_cast<std::uint8_t>(text[static_cast<std::size_t>(cell - firstCell)]),
+              attr);
+  });
+}
+
+// The rows top..bottom whose cells between the two columns can reach the
+// screen (a run past column 80 wraps, so a row off the screen may).
+template <typename EachRow>
+void ForRowsReachingScreen(int top, int left, int bottom, int right, EachRow&& eachRow) {
+  for (long long row = top; row <= bottom; ++row) {
+    long long base = (row - 1) * kCols;
+    if (base + left - 1 >= kCells) return;
+    if (base + right - 1 < 0) {
+      // Jump to the first row that reaches cell 0.
+      long long need = 1 - static_cast<long long>(right) - base;
+      row += (need + kCols - 1) / kCols - 1;
+      continue;
+    }
+    eachRow(static_cast<int>(row));
   }
+}
+
+// Walks a rectangle's rows as runs of cells against a buffer in the save
+// layout: copy(firstCell, bufferOffset, cells) for each row, as far as the
+// buffer holds whole cells. Rows past column 80 run on into the next row.
+template <typename CopyRow>
+void ForRowsOfBlock(int top, int left, int bottom, int right, std::size_t bufferSize,
+                    CopyRow&& copy) {
+  if (bottom < top || right < left) return;
+  long long width = static_cast<long long>(right) - left + 1;
+  long long room = static_cast<long long>(bufferSize / 2);  // cells the buffer holds
+  long long used = 0;
+  for (long long row = top; row <= bottom && used < room; ++row) {
+    long long cells = std::min(width, room - used);
+    copy((row - 1) * kCols + left - 1, used, cells);
+    used += cells;
+  }
+}
+
+// The part of the run of cells first..first+count-1 that lies on the screen,
+// as offsets into the run: from..to-1, empty when they are equal.
+struct OnScreen {
+  long long from = 0, to = 0;
+};
+OnScreen ClipRun(long long first, long long count) {
+  long long from = std::clamp(-first, 0LL, count);
+  return {from, std::clamp(kCells - first, from, count)};
+}
+
+std::size_t Bytes(long long cells) {
+  return static_cast<std::size_t>(cells) * 2;
 }
 
 }  // namespace
@@ -65,9 +130,11 @@ void PutTextHere(std::string_view text, int attr, int page) {
 
 void PaintRect(int top, int left, int bottom, int right, int attr) {
   EnsureDisplay();
-  for (int row = top; row <= bottom; ++row) {
-    for (int col = left; col <= right; ++col) WriteCell(CellOf(row, col), ' ', attr);
-  }
+  if (right < left) return;
+  ForRowsReachingScreen(top, left, bottom, right, [&](int row) {
+    ForCellsOnScreen(CellOf(row, left), CellOf(row, right),
+                     [&](int cell) { WriteCell(cell, ' ', attr); });
+  });
 }
 
 void FrameBox(int top, int left, int bottom, int right, int style, int attr) {
@@ -87,48 +154,47 @@ void FrameBox(int top, int left, int bottom, int right, int style, int attr) {
   Frame f = (style >= 1 && style <= 4) ? kFrames[style - 1] : Frame{v, v, v, v, v, v};
   auto edgeRow = [&](int row, std::uint8_t first, std::uint8_t last) {
     WriteCell(CellOf(row, left), first, attr);
-    for (int col = left + 1; col < right; ++col) WriteCell(CellOf(row, col), f.across, attr);
+    ForCellsOnScreen(CellOf(row, left) + 1LL, CellOf(row, right) - 1LL,
+                     [&](int cell) { WriteCell(cell, f.across, attr); });
     WriteCell(CellOf(row, right), last, attr);
   };
   edgeRow(top, f.topLeft, f.topRight);
-  for (int row = top + 1; row < bottom; ++row) {
-    WriteCell(CellOf(row, left), f.down, attr);
-    WriteCell(CellOf(row, right), f.down, attr);
+  if (static_cast<long long>(bottom) - top >= 2) {
+    ForRowsReachingScreen(top + 1, left, bottom - 1, right, [&](int row) {
+      WriteCell(CellOf(row, left), f.down, attr);
+      WriteCell(CellOf(row, right), f.down, attr);
+    });
   }
   edgeRow(bottom, f.bottomLeft, f.bottomRight);
 }
 
 void SaveBlock(int top, int left, int bottom, int right, std::span<std::uint8_t> buffer) {
   EnsureDisplay();
-  std::size_t at = 0;
   const auto& screen = PC().screen;
-  for (int row = top; row <= bottom; ++row) {
-    for (int col = left; col <= right; ++col, at += 2) {
-      if (at + 2 > buffer.size()) return;
-      int cell = CellOf(row, col);
-      bool inside = cell >= 0 && cell < kCells;
-      auto from = static_cast<std::size_t>(cell) * 2;
-      buffer[at] = inside ? screen[from] : 0;
-      buffer[at + 1] = inside ? screen[from + 1] : 0;
-    }
-  }
+  ForRowsOfBlock(top, left, bottom, right, buffer.size(),
+                 [&](long long first, long long at, long long cells) {
+                   OnScreen part = ClipRun(first, cells);
+                   // Cells off the screen save as zeros.
+                   std::uint8_t* out = buffer.data() + Bytes(at);
+                   std::fill(out, out + Bytes(part.from), std::uint8_t{0});
+                   if (part.to > part.from) {
+                     std::memcpy(out + Bytes(part.from), screen.data() + Bytes(first + part.from),
+                                 Bytes(part.to - part.from));
+                   }
+                   std::fill(out + Bytes(part.to), out + Bytes(cells), std::uint8_t{0});
+                 });
 }
 
-void RestoreBlock(int top, int left, int bottom, int right,
-                  std::span<const std::uint8_t> buffer) {
+void RestoreBlock(int top, int left, int bottom, int right, std::span<const std::uint8_t> buffer) {
   EnsureDisplay();
-  std::size_t at = 0;
   auto& screen = PC().screen;
-  for (int row = top; row <= bottom; ++row) {
-    int cell = CellOf(row, left);
-    for (int col = left; col <= right; ++col, ++cell, at += 2) {
-      if (at + 2 > buffer.size()) return;
-      if (cell < 0 || cell >= kCells) continue;
-      auto to = static_cast<std::size_t>(cell) * 2;
-      screen[to] = buffer[at];
-      screen[to + 1] = buffer[at + 1];
-    }
-  }
+  ForRowsOfBlock(top, left, bottom, right, buffer.size(),
+                 [&](long long first, long long at, long long cells) {
+                   OnScreen part = ClipRun(first, cells);
+                   if (part.to == part.from) return;
+                   std::memcpy(screen.data() + Bytes(first + part.from),
+                               buffer.data() + Bytes(at + part.from), Bytes(part.to - part.from));
+                 });
 }
 
 void MonoImage(std::span<std::uint8_t> image, int cellCount) {

@@ -5,6 +5,10 @@ GameState& Game() {
   return state;
 }
 
-void ResetGameState() { Game() = GameState{}; }
+void ResetGameState() {
+  Game() = GameState{};
+}
 
-std::string DataFileName(const char* extension) { return Game().baseName + extension; }
+std::string DataFileName(const char* extension) {
+  return Game().baseName + extension;
+}

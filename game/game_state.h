@@ -29,7 +29,7 @@ struct GameState {
   int questionPosition = 0;
   int storedPosition = 0;
   int questionCount = 0;
-  std::array<float, 601> questionOrder{};  // 1-questionCount; 0 never used
+  std::array<float, 601> questionOrder{};    // 1-questionCount; 0 never used
   std::array<std::string, 4> questionLines;  // 1-3
   std::array<std::string, 5> answers;        // 1-4 for A-D
   std::string correctLetter;

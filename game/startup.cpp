@@ -1,25 +1,72 @@
-// A stand-in entry until the game lands: shows a screen and echoes keys.
 #include "game/startup.h"
-
-#include <string>
 
 #include "console/cursor.h"
 #include "console/keyboard.h"
+#include "console/machine.h"
 #include "console/program.h"
+#include "console/random.h"
 #include "console/screen.h"
+#include "data/data_lock.h"
+#include "data/question_order.h"
+#include "data/screen_image.h"
+#include "game/command_line.h"
+#include "game/game_state.h"
+#include "game/pregame_prompts.h"
+#include "game/round_loop.h"
+#include "game/sound_switch.h"
+#include "help/trivhelp.h"
+
+namespace {
+
+constexpr int kOpeningHelp = 7;
+constexpr int kCommandLineErrorStatus = 2;  // a failure does not report success
+
+void ShowWholeScreen(const ScreenBuffer& image) {
+  console::RestoreBlock(1, 1, console::kRows, console::kCols, image);
+}
+
+}  // namespace
+
+void CommandLineError() {
+  console::SetColours(7, 0);
+  console::ClearScreen();
+  console::SetCursor(1, 1);
+  console::PrintText("Incorrect command line paramenter.  Try again.", true);
+  console::EndProgram(kCommandLineErrorStatus);
+}
 
 void StartUp() {
-  using namespace console;
-  SetColours(7, 0);
-  ClearScreen();
-  PaintRect(8, 20, 14, 60, 30);
-  FrameBox(8, 20, 14, 60, 2, 30);
-  PutText("TORVANEL", 10, 36, 31);
-  PutText("Press keys; Esc ends.", 12, 30, 30);
-  for (;;) {
-    int k = GetKey();
-    if (k == 27) EndProgram(0);
-    std::string shown = "Key " + std::to_string(k) + "    ";
-    PutText(shown, 16, 36, 15);
+  GameState& g = Game();
+  g.soundMode = SoundMode::kFull;
+  const CommandLine options = ReadCommandLine(CommandLineText(console::PC().commandTail));
+  if (options.noSound) g.soundMode = SoundMode::kOff;
+  if (options.someSound) g.soundMode = SoundMode::kSome;
+  if (options.nameTooLong) CommandLineError();
+  g.playerNames[1] = options.playerName;
+  g.baseName = "TORVANEL";
+
+  // Two games in one directory would overwrite each other's position and
+  // high scores.
+  if (!LockDataDirectory()) DataDirectoryInUse();
+
+  console::SeedFromClock();
+  LoadScreenImage(DataFileName(".SCR"), g.gameScreenImage);
+  LoadScreenImage(DataFileName(".OPN"), g.openingScreenImage);
+  if (options.noColor || console::IsMonochromeKind(console::VideoKind())) {
+    console::MonoImage(g.gameScreenImage, console::kCells);
+    console::MonoImage(g.openingScreenImage, console::kCells);
+    g.mono = 1;
   }
+  console::ClearScreen();
+  ReadStoredPosition();
+
+  ShowWholeScreen(g.openingScreenImage);
+  while (console::GetKey() == console::key::kF1) TrivHelp(kOpeningHelp);
+  ShowWholeScreen(g.gameScreenImage);
+  ShowSoundIndicator(true);  // whatever the mode: the sound prompt corrects it
+
+  PrepareQuestionOrder();
+  AskSound();
+  AskPlayers();
+  RoundLoop();
 }

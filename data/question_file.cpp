@@ -1,0 +1,69 @@
+#include "data/question_file.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "console/files.h"
+#include "game/end_screens.h"
+#include "game/game_state.h"
+
+namespace {
+
+constexpr int kLineWidth = 36;
+constexpr int kAnswerWidth = 24;
+
+// Exactly `width` bytes from a 1-based position, blanks past the end.
+std::string ReadField(long position, int width) {
+  std::string field = console::ReadAt(position, width);
+  field.resize(static_cast<std::size_t>(width), ' ');
+  return field;
+}
+
+}  // namespace
+
+void ReadQuestion(int recordNumber) {
+  GameState& g = Game();
+  for (int i = 1; i <= 3; ++i) g.questionLines[i].assign(kLineWidth, ' ');
+  for (int i = 1; i <= 4; ++i) g.answers[i].assign(kAnswerWidth, ' ');
+  g.correctLetter.assign(1, ' ');
+
+  std::string name = DataFileName(".ANS");
+  if (!console::FileThere(name)) MissingDataScreen();
+  if (recordNumber < 1 || recordNumber > g.questionCount) return;
+
+  console::OpenFile(name, console::FileMode::kBinary);
+  // 1-based byte positions: record q starts at q * 205 - 203.
+  long base = static_cast<long>(recordNumber) * kRecordBytes;
+  g.questionLines[1] = ReadField(base - 202, kLineWidth);
+  g.questionLines[2] = ReadField(base - 166, kLineWidth);
+  g.questionLines[3] = ReadField(base - 130, kLineWidth);
+  g.answers[1] = ReadField(base - 94, kAnswerWidth);
+  g.answers[2] = ReadField(base - 70, kAnswerWidth);
+  g.answers[3] = ReadField(base - 46, kAnswerWidth);
+  g.answers[4] = ReadField(base - 22, kAnswerWidth);
+  g.correctLetter = ReadField(base + 2, 1);
+  console::CloseFile();
+}
+
+int ReadQuestionCount() {
+  std::string name = DataFileName(".ANS");
+  if (!console::FileThere(name)) MissingDataScreen();
+  console::OpenFile(name, console::FileMode::kBinary);
+  long length = console::FileLength();
+  int count = static_cast<std::int16_t>(console::ReadWord() & 0xFFFF);
+  console::CloseFile();
+  if (length < 2) MissingDataScreen();
+  long whole = (length - 2) / kRecordBytes;
+  count = static_cast<int>(std::min<long>({count, kMaxQuestions, whole}));
+  if (count < 1) MissingDataScreen();
+  return count;
+}
+
+std::string CorrectAnswerText() {
+  const GameState& g = Game();
+  const std::string& letter = g.correctLetter;
+  if (letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'D') {
+    return g.answers[static_cast<std::size_t>(letter[0] - 'A' + 1)];
+  }
+  return std::string(kAnswerWidth, ' ');
+}

@@ -1,0 +1,54 @@
+#include "game/end_screens.h"
+
+#include <string_view>
+
+#include "console/cursor.h"
+#include "console/keyboard.h"
+#include "console/program.h"
+#include "console/screen.h"
+#include "console/sound.h"
+#include "game/end_screens_text.h"
+
+namespace {
+
+// 40 minus half the length, a half going to the even neighbour.
+int CentredColumn(std::string_view text) {
+  int length = static_cast<int>(text.size());
+  int half = length / 2;
+  if (length % 2 == 1 && half % 2 == 1) ++half;
+  return 40 - half;
+}
+
+}  // namespace
+
+void Farewell() {
+  using namespace console;
+  SetColours(1, 7);
+  for (const FarewellLine& line : kFarewellLines) {
+    SetCursor(line.row, line.col);
+    PrintText(line.text, true);
+  }
+  // About 3.3 seconds, or less when a key comes; the key is used up.
+  for (int tick = 0; tick < kFarewellTicks; ++tick) {
+    TickPause(1);
+    if (!PollKey().empty()) break;
+  }
+  SetColours(15, 0);
+  ClearScreen();
+  EndProgram(0);
+}
+
+void MissingDataScreen() {
+  using namespace console;
+  constexpr int kBoxAttr = 30;  // yellow on blue
+  SetColours(14, 0);
+  ClearScreen();
+  FrameBox(1, 17, 7, 63, 2, kBoxAttr);
+  PaintRect(2, 18, 6, 62, kBoxAttr);
+  int row = 2;
+  for (std::string_view line : kMissingDataLines) PutText(line, row++, 19, kBoxAttr);
+  PutText(kSupportTelephone, 6, CentredColumn(kSupportTelephone), kBoxAttr);
+  SetColours(15, 0);
+  SetCursor(10, 1);
+  EndProgram(1);
+}
