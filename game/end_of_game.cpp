@@ -47,7 +47,7 @@ Answer Ask(int helpContext) {
 void RenewOrderIfNeeded() {
   GameState& g = Game();
   g.storedPosition = g.questionPosition;
-  if (g.questionPosition > g.questionCount - 40) PrepareQuestionOrder();
+  if (NewOrderNeeded()) PrepareQuestionOrder();
 }
 
 void NameTheWinner() {

@@ -1,5 +1,6 @@
 #include "game/question_round.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/cursor.h"
@@ -22,7 +23,23 @@ constexpr int kPenaltyPerStep = 5;
 constexpr char kFullBlock = '\xDB';
 constexpr char kShade = '\xB2';
 
-bool IsAnswerLetter(char c) { return (c >= 'A' && c <= 'D') || (c >= 'a' && c <= 'd'); }
+// The message line's clear: 39 cells from column 19, or one more than the
+// announcement when a nine-character name and a 1000 make it reach column 58.
+int MessageClearWidth() {
+  const GameState& g = Game();
+  std::size_t announced = std::string("OK , here's your pointer.").size() +
+                          g.playerNames[static_cast<std::size_t>(g.currentPlayer)].size() +
+                          std::to_string(g.worth).size() + 2;
+  return std::max(39, static_cast<int>(announced) + 1);
+}
+
+void ClearMessageLine() {
+  PutText(std::string(static_cast<std::size_t>(MessageClearWidth()), ' '), 3, 19, 0);
+}
+
+bool IsAnswerLetter(char c) {
+  return (c >= 'A' && c <= 'D') || (c >= 'a' && c <= 'd');
+}
 
 // One poll of the countdown: true when it took an answer letter. A full poll
 // also leaves the game on Escape; any other key is dropped.
@@ -132,7 +149,7 @@ void TimedAnswer() {
   auto& score = g.scores[static_cast<std::size_t>(g.currentPlayer)];
   if (Countdown(usedAttr, penalty, answer)) {
     if (answer == g.correctLetter) {
-      PutText(std::string(39, ' '), 3, 19, 0);
+      ClearMessageLine();
       SetColours(31, 0);
       SetCursor(3, 36);
       PrintText("CORRECT", false);
@@ -147,7 +164,7 @@ void TimedAnswer() {
   } else {
     g.scoreBefore = score;
   }
-  PutText(std::string(39, ' '), 3, 19, 0);
+  ClearMessageLine();
   SetColours(15, 0);
   for (int i = 1; i <= kSteps; ++i) PutText(" ", i + 2, 10, 0);
 }

@@ -14,7 +14,10 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-[ -x "$here/tools/make-fixture-data.sh" ] && "$here/tools/make-fixture-data.sh" "$work" >/dev/null 2>&1 || true
+fixture="$build/tests/torvanel-fixture-data"
+[ -x "$fixture" ] || { echo "build first: $fixture is missing" >&2; exit 1; }
+fixture=$(cd "$(dirname "$fixture")" && pwd)/torvanel-fixture-data
+"$fixture" "$work" 100
 
 # A script of 100,000 virtual ticks: a key every 100 ticks.
 i=0
@@ -35,3 +38,44 @@ PY
 
 echo "torvanel-sim, 100,000 virtual ticks:"
 (cd "$work" && elapsed "$sim" --keys keys --out /dev/null)
+
+# Whole games over the made-up data the tests play with.
+# The README's scripted four-player game of ten rounds: virtual length,
+# real time and how many times faster than real time (a tick is
+# 65536/1193182 s).
+# Each run starts from fresh data: a game moves the stored position on.
+mkdir "$work/four"
+echo "torvanel-sim, docs/examples/four_players.keys (10 rounds, 4 players):"
+(cd "$work/four" && python3 - "$sim" "$here/docs/examples/four_players.keys" "$fixture" <<'PY'
+import re, subprocess, sys, time
+runs, best, last = 20, None, ""
+for _ in range(runs):
+    subprocess.run([sys.argv[3], ".", "100"], check=True)
+    t = time.perf_counter()
+    p = subprocess.run([sys.argv[1], "--keys", sys.argv[2], "--out", "/dev/null"],
+                       stderr=subprocess.PIPE)
+    dt = time.perf_counter() - t
+    best = dt if best is None or dt < best else best
+    last = p.stderr.decode(errors="replace").strip().splitlines()[-1]
+ticks = int(re.search(r"tick (\d+)", last).group(1))
+game = ticks * 65536 / 1193182
+print(f"  {ticks} ticks = {game:.1f} s of play; best of {runs}: {best * 1000:.1f} ms real "
+      f"(process start included), {game / best:,.0f}x real time; {last}")
+PY
+)
+
+# 1,000 four-player games in a row, every answer right at the first poll
+# (a bank whose letters are all A), Y at every "Play again".
+mkdir "$work/many" && "$fixture" "$work/many" 100 A
+python3 - "$work/many/keys" <<'PY'
+import sys
+with open(sys.argv[1], "w") as f:
+    f.write("Enter\nkey y\nkey 4\n" + "".join(f"type {n}\nEnter\n" for n in ("ANN", "BOB", "CY", "DEE")))
+    for _ in range(1000):
+        f.write("key x\npress key s\nkey a\n" * 40 + "key y\n")
+PY
+echo "torvanel-sim, 1,000 four-player games in a row:"
+(cd "$work/many" && elapsed "$sim" --keys keys --out /dev/null --max-ticks 100000000)
+echo "  (in-process figures with the stack's depth and the heap at every game's"
+echo "  first turn prompt: BM_GamesInARow above)"
+

@@ -46,9 +46,12 @@ void WriteBank(const std::string& path, const std::vector<Question>& questions) 
   Write(path, out);
 }
 
-void WriteMadeUpBank(const std::string& path, int count) {
+void WriteMadeUpBank(const std::string& path, int count, char letter) {
   std::vector<Question> questions;
-  for (int n = 1; n <= count; ++n) questions.push_back(MadeUpQuestion(n));
+  for (int n = 1; n <= count; ++n) {
+    questions.push_back(MadeUpQuestion(n));
+    if (letter != 0) questions.back().letter = letter;
+  }
   WriteBank(path, questions);
 }
 
@@ -129,8 +132,8 @@ void WriteGameScreen(const std::string& path) {
   Write(path, Header() + cells);
 }
 
-void WriteDataDirectory(const std::string& dir, int count) {
-  WriteMadeUpBank(dir + "/TORVANEL.ANS", count);
+void WriteDataDirectory(const std::string& dir, int count, char letter) {
+  WriteMadeUpBank(dir + "/TORVANEL.ANS", count, letter);
   WriteIdentityOrder(dir + "/TORVANEL.QUE", count);
   WritePosition(dir + "/TORVANEL.CFG", 1);
   WriteImage(dir + "/TORVANEL.OPN", "OPENING SCREEN", ' ', 0x1E);

@@ -18,7 +18,8 @@ struct Question {
 Question MadeUpQuestion(int n);
 
 void WriteBank(const std::string& path, const std::vector<Question>& questions);
-void WriteMadeUpBank(const std::string& path, int count);
+// With `letter` given, every question's correct letter is that one.
+void WriteMadeUpBank(const std::string& path, int count, char letter = 0);
 
 // An order file of singles 1..count in order (or the given record numbers).
 void WriteOrder(const std::string& path, const std::vector<float>& slots);
@@ -32,9 +33,9 @@ void WritePosition(const std::string& path, int position);
 void WriteImage(const std::string& path, const std::string& label, char fill, int attr);
 void WriteGameScreen(const std::string& path);
 
-// A whole playable directory: bank of `count`, identity order, position 1,
-// an opening and a game screen.
-void WriteDataDirectory(const std::string& dir, int count);
+// A whole playable directory: bank of `count` (every letter `letter` when
+// given), identity order, position 1, an opening and a game screen.
+void WriteDataDirectory(const std::string& dir, int count, char letter = 0);
 
 std::string ReadFile(const std::string& path);
 

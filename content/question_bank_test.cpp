@@ -1,0 +1,130 @@
+// The game's own bank, as the build made it from the subject files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/common/file_io.h"
+#include "tools/questions/question_record.h"
+#include "tools/questions/question_source.h"
+#include "tools/questions/question_text.h"
+
+namespace tools {
+namespace {
+
+const std::string kSource = TORVANEL_CONTENT_SOURCE;
+const std::string kBank = std::string(TORVANEL_CONTENT_BUILT) + "/TORVANEL.ANS";
+
+constexpr const char* kSubjects[] = {
+    "art-architecture", "food-drink", "geography",  "history",     "human-body",
+    "inventions",       "language",   "literature", "mathematics", "music",
+    "nature",           "science",    "space",      "sport-games",
+};
+
+std::string ReadOrFail(const std::string& path) {
+  std::string bytes, error;
+  EXPECT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+  return bytes;
+}
+
+std::vector<QuestionRecord> BankRecords() {
+  std::string bank = ReadOrFail(kBank);
+  return DecodeRecords(bank);
+}
+
+std::string Text(const QuestionRecord& r) {
+  return JoinedQuestion(r.lines);
+}
+
+std::string CorrectAnswer(const QuestionRecord& r) {
+  return r.correct >= 'A' && r.correct <= 'D' ? r.answers[static_cast<std::size_t>(r.correct - 'A')]
+                                              : "";
+}
+
+// The words that carry a question's meaning: runs of letters and digits in
+// lower case, the small words every question shares left out.
+std::set<std::string> ContentWords(const std::string& text) {
+  static const std::set<std::string> kCommon = {
+      "the",   "a",     "an",   "of",    "in",      "is",     "was",  "which", "what",   "who",
+      "whom",  "whose", "to",   "and",   "on",      "for",    "by",   "at",    "as",     "from",
+      "with",  "that",  "this", "these", "its",     "it",     "are",  "were",  "be",     "how",
+      "many",  "much",  "did",  "does",  "do",      "has",    "have", "had",   "called", "name",
+      "named", "given", "s",    "about", "roughly", "around",
+  };
+  std::set<std::string> words;
+  std::string word;
+  for (char c : text + ' ') {
+    unsigned char b = static_cast<unsigned char>(c);
+    if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || b >= 128) {
+      word += c;
+    } else if (b >= 'A' && b <= 'Z') {
+      word += static_cast<char>(b - 'A' + 'a');
+    } else {
+      if (!word.empty() && !kCommon.count(word)) words.insert(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+TEST(GameBank, EverySubjectIsInTheBank) {
+  std::vector<QuestionRecord> records = BankRecords();
+  std::set<std::string> inBank;
+  for (const QuestionRecord& r : records) inBank.insert(EncodeBank({r}));
+  for (const char* subject : kSubjects) {
+    SCOPED_TRACE(subject);
+    std::string file = kSource + "/questions/" + subject + ".txt";
+    std::vector<SourceQuestion> questions;
+    Problems problems;
+    ParseQuestionSource(file, ReadOrFail(file), questions, problems);
+    EXPECT_TRUE(problems.empty()) << FormatProblem(problems.front());
+    EXPECT_FALSE(questions.empty());
+    for (const SourceQuestion& q : questions) {
+      EXPECT_TRUE(inBank.count(EncodeBank({q.record}))) << q.file << ":" << q.line;
+    }
+  }
+}
+
+TEST(GameBank, EachLetterIsRightForAQuarterOrSo) {
+  std::vector<QuestionRecord> records = BankRecords();
+  ASSERT_FALSE(records.empty());
+  for (char letter : {'A', 'B', 'C', 'D'}) {
+    auto n = std::count_if(records.begin(), records.end(),
+                           [&](const QuestionRecord& r) { return r.correct == letter; });
+    double share = 100.0 * static_cast<double>(n) / static_cast<double>(records.size());
+    EXPECT_GE(share, 22.0) << letter;
+    EXPECT_LE(share, 28.0) << letter;
+  }
+}
+
+// Alike: the same words, or a question that shares at least 40 % of the
+// shorter one's meaning words and has a correct answer sharing a word with
+// the other's ("About 8 minutes" and "8 minutes").
+TEST(GameBank, NoTwoQuestionsAreAlike) {
+  std::vector<QuestionRecord> records = BankRecords();
+  std::vector<std::set<std::string>> words, answers;
+  for (const QuestionRecord& r : records) {
+    words.push_back(ContentWords(Text(r)));
+    answers.push_back(ContentWords(CorrectAnswer(r)));
+  }
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t j = i + 1; j < records.size(); ++j) {
+      std::vector<std::string> shared, sharedAnswer;
+      std::set_intersection(words[i].begin(), words[i].end(), words[j].begin(), words[j].end(),
+                            std::back_inserter(shared));
+      std::set_intersection(answers[i].begin(), answers[i].end(), answers[j].begin(),
+                            answers[j].end(), std::back_inserter(sharedAnswer));
+      std::size_t shorter = std::max<std::size_t>(1, std::min(words[i].size(), words[j].size()));
+      bool same = NormalisedQuestion(records[i].lines) == NormalisedQuestion(records[j].lines);
+      bool close = 10 * shared.size() >= 4 * shorter && !sharedAnswer.empty();
+      EXPECT_FALSE(same || close) << "record " << i + 1 << ": " << Text(records[i]) << "\nrecord "
+                                  << j + 1 << ": " << Text(records[j]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tools

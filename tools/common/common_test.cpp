@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tools/common/arguments.h"
+#include "tools/common/file_io.h"
+#include "tools/common/temp_dir.h"
+#include "tools/common/text.h"
+
+namespace tools {
+namespace {
+
+int FilesIn(const std::filesystem::path& dir) {
+  int n = 0;
+  for (auto it = std::filesystem::directory_iterator(dir);
+       it != std::filesystem::directory_iterator(); ++it)
+    ++n;
+  return n;
+}
+
+TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporaryBehind) {
+  TempDir dir;
+  dir.Write("OUT", "old contents");
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(dir / "OUT", std::string("new\0bytes", 9), error)) << error;
+  EXPECT_EQ(dir.Read("OUT"), std::string("new\0bytes", 9));
+  EXPECT_EQ(FilesIn(dir.path()), 1);
+}
+
+TEST(WriteFileAtomically, FailsWithTheNameWhereItCannotWrite) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(dir / "missing/OUT", "x", error));
+  EXPECT_EQ(error.rfind(dir / "missing/OUT" + ": cannot write: ", 0), 0u) << error;
+  EXPECT_EQ(FilesIn(dir.path()), 0);
+}
+
+TEST(ParseArguments, SplitsWordsOptionsAndFlags) {
+  Arguments a =
+      ParseArguments({"build", "-o", "OUT", "a", "--reset", "-", "--", "-b"}, {"-o"}, {"--reset"});
+  EXPECT_EQ(a.words, (std::vector<std::string>{"build", "a", "-", "-b"}));
+  EXPECT_EQ(a.Value("-o"), "OUT");
+  EXPECT_TRUE(a.Has("--reset"));
+  EXPECT_EQ(a.error, "");
+
+  EXPECT_EQ(ParseArguments({"-o"}, {"-o"}, {}).error, "-o needs a value");
+  EXPECT_EQ(ParseArguments({"-x"}, {"-o"}, {}).error, "unknown option '-x'");
+  EXPECT_EQ(ParseArguments({"-o", "a", "-o", "b"}, {"-o"}, {}).error, "-o given twice");
+}
+
+TEST(ToScreenText, MapsToCp437AndRefusesWhatTheScreenCannotShow) {
+  std::string what;
+  EXPECT_EQ(ToScreenText("é ü ° £ ½", what),
+            std::optional<std::string>("\x82 \x81 \xF8 \x9C \xAB"));
+  EXPECT_EQ(ToScreenText("5 €", what), std::nullopt);
+  EXPECT_EQ(what, "'€' (U+20AC) has no CP437 form");
+  EXPECT_EQ(ToScreenText("☺", what), std::nullopt);
+  EXPECT_EQ(what, "'☺' (U+263A) is a control byte (1) in CP437");
+  EXPECT_EQ(ToScreenText("a\tb", what), std::nullopt);
+  EXPECT_EQ(what, "a tab has no CP437 form");
+}
+
+TEST(SplitLines, DropsLineEndsAndAByteOrderMark) {
+  std::vector<Line> lines = SplitLines(
+      "\xEF\xBB\xBF"
+      "a\r\n\nb");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "a");
+  EXPECT_EQ(lines[1].text, "");
+  EXPECT_EQ(lines[2].text, "b");
+  EXPECT_EQ(lines[2].number, 3);
+}
+
+}  // namespace
+}  // namespace tools

@@ -1,0 +1,36 @@
+# Rules that turn the data's sources into the files the game reads, in the
+# build tree's content/ (where torvanel-install finds them) and installed to
+# <prefix>/share/torvanel.
+#
+#   torvanel_question_bank(TARGET SOURCE...)   TORVANEL.ANS from question sources
+#   torvanel_screen_image(TARGET NAME SOURCE)  TORVANEL.SCR or TORVANEL.OPN from a screen source
+# Cache entries, so that content/ and the tests see them too.
+set(TORVANEL_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/content CACHE INTERNAL "the built data")
+set(TORVANEL_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/torvanel CACHE INTERNAL "the installed data")
+set(TORVANEL_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/torvanel CACHE INTERNAL "the same, under the prefix")
+
+target_compile_definitions(torvanel_tools PRIVATE
+  TORVANEL_DATA_DIR="${TORVANEL_DATA_DIR}"
+  TORVANEL_BUILD_DATA_DIR="${TORVANEL_BUILD_DATA_DIR}"
+  TORVANEL_BUILD_ROOT="${CMAKE_BINARY_DIR}")
+
+# One data file NAME, built by TOOL's build command from the sources.
+function(torvanel_data_file target name tool what)
+  set(out ${TORVANEL_BUILD_DATA_DIR}/${name})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANEL_BUILD_DATA_DIR}
+    COMMAND ${tool} build ${ARGN} -o ${out}
+    DEPENDS ${tool} ${ARGN}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    COMMENT "Building ${what} ${name}" VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${out})
+  install(FILES ${out} DESTINATION ${TORVANEL_DATA_INSTALL_DIR})
+endfunction()
+
+function(torvanel_question_bank target)
+  torvanel_data_file(${target} TORVANEL.ANS torvanel-questions "the question bank" ${ARGN})
+endfunction()
+
+function(torvanel_screen_image target name source)
+  torvanel_data_file(${target} ${name} torvanel-screen "the screen image" ${source})
+endfunction()

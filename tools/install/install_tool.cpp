@@ -1,0 +1,89 @@
+#include <iostream>
+
+#include "tools/common/arguments.h"
+#include "tools/common/command.h"
+#include "tools/install/installer.h"
+
+namespace fs = std::filesystem;
+
+namespace tools {
+
+const char kInstallUsage[] = R"(NAME
+    torvanel-install - lay out a directory to play the game in
+
+SYNOPSIS
+    torvanel-install DIR [--reset] [--bank FILE] [--screens DIR]
+    torvanel-install --help
+
+DESCRIPTION
+    Makes DIR (if need be) and puts in it what the game reads:
+
+    TORVANEL.ANS, TORVANEL.SCR, TORVANEL.OPN
+        The question bank and the two screen images, copied in after they
+        are checked; an older copy is replaced.
+    TORVANEL.CFG
+        The position in the question order: made as two zero bytes.
+    TORVANEL.QUE
+        The question order: made empty, so that the first start draws a
+        new one.
+
+    An existing TORVANEL.CFG, TORVANEL.QUE or TORVANEL.WIN (the high
+    scores) belongs to the players and is never overwritten, unless
+    --reset is given. Files are found in DIR by their names in any case, as
+    the game finds them.
+
+OPTIONS
+    --bank FILE
+        The question bank to install (default: TORVANEL.ANS of the data
+        directory).
+    --screens DIR
+        The directory of TORVANEL.SCR and TORVANEL.OPN (default: the data
+        directory).
+    --reset
+        Start afresh: TORVANEL.CFG and TORVANEL.QUE are made anew and
+        TORVANEL.WIN is removed.
+    -h, --help
+        This text.
+
+FILES
+    )" TORVANEL_DATA_DIR R"(
+        The installed data directory.
+    )" TORVANEL_BUILD_DATA_DIR R"(
+        The build tree's data, used first by a torvanel-install run from
+        the build tree.
+
+EXIT STATUS
+    0 done; 1 a missing or bad source, or a file that cannot be written
+    (no file is written when a source is missing or bad); 2 a bad command
+    line.
+)";
+
+std::vector<fs::path> DefaultDataDirs() {
+  fs::path installed = TORVANEL_DATA_DIR, build = TORVANEL_BUILD_DATA_DIR;
+  std::error_code ec;
+  std::string exe = fs::read_symlink("/proc/self/exe", ec).string();
+  std::string root = std::string(TORVANEL_BUILD_ROOT) + "/";
+  bool fromBuildTree = !ec && exe.compare(0, root.size(), root) == 0;
+  if (fromBuildTree) return {build, installed};
+  return {installed, build};
+}
+
+int InstallTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Arguments a = ParseArguments(args, {"--bank", "--screens"}, {"--reset"});
+  if (a.Has("--help")) {
+    out << kInstallUsage;
+    return 0;
+  }
+  std::string error = a.error;
+  if (error.empty() && a.words.size() != 1) error = "one DIR, please";
+  if (!error.empty()) return Command{"torvanel-install", out, err}.Usage(error);
+  InstallOptions o;
+  o.dir = a.words[0];
+  o.reset = a.Has("--reset");
+  if (a.Has("--bank")) o.bank = a.Value("--bank");
+  if (a.Has("--screens")) o.screens = a.Value("--screens");
+  o.dataDirs = DefaultDataDirs();
+  return Install(o, out, err);
+}
+
+}  // namespace tools

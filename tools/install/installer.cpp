@@ -1,0 +1,166 @@
+#include "tools/install/installer.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "tools/common/file_io.h"
+#include "tools/common/problem.h"
+#include "tools/questions/question_bank.h"
+#include "tools/screen/screen_image.h"
+
+namespace fs = std::filesystem;
+
+namespace tools {
+
+namespace {
+
+constexpr char kProgram[] = "torvanel-install";
+constexpr const char* kScreenNames[] = {"TORVANEL.SCR", "TORVANEL.OPN"};
+
+bool SameAnyCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+bool IsFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+std::string Tried(const std::vector<fs::path>& dirs) {
+  std::string list;
+  for (const fs::path& d : dirs) list += (list.empty() ? "" : ", ") + d.string();
+  return list.empty() ? "nowhere" : list;
+}
+
+struct Source {
+  std::string name;  // the file's name in the game's directory
+  fs::path from;
+  std::string bytes;
+};
+
+int Fail(std::ostream& err, const std::string& what) {
+  err << kProgram << ": " << what << '\n';
+  return 1;
+}
+
+// Reads and checks the bank and the screens; false when one is missing or bad.
+bool GatherSources(const InstallOptions& o, std::vector<Source>& sources, std::ostream& out,
+                   std::ostream& err) {
+  fs::path bank;
+  if (o.bank) {
+    bank = *o.bank;
+  } else {
+    for (const fs::path& d : o.dataDirs) {
+      if (bank.empty() && IsFile(d / "TORVANEL.ANS")) bank = d / "TORVANEL.ANS";
+    }
+    if (bank.empty()) {
+      Fail(err, "no question bank TORVANEL.ANS (looked in " + Tried(o.dataDirs) +
+                    "); give one with --bank FILE");
+      return false;
+    }
+  }
+  fs::path screens;
+  if (o.screens) {
+    screens = *o.screens;
+  } else {
+    for (const fs::path& d : o.dataDirs) {
+      if (screens.empty() && IsFile(d / kScreenNames[0]) && IsFile(d / kScreenNames[1]))
+        screens = d;
+    }
+    if (screens.empty()) {
+      Fail(err, "no screen images TORVANEL.SCR and TORVANEL.OPN (looked in " + Tried(o.dataDirs) +
+                    "); give their directory with --screens DIR");
+      return false;
+    }
+  }
+  sources = {{"TORVANEL.ANS", bank, {}}};
+  for (const char* name : kScreenNames) sources.push_back({name, screens / name, {}});
+  bool ok = true;
+  for (Source& s : sources) {
+    std::string error;
+    if (!ReadWholeFile(s.from.string(), s.bytes, error)) {
+      Fail(err, error);
+      ok = false;
+      continue;
+    }
+    Problems problems;
+    if (s.name == "TORVANEL.ANS") {
+      problems = CheckBank(s.from.string(), s.bytes);
+    } else {
+      ScreenImage image;
+      DecodeImage(s.from.string(), s.bytes, image, problems);
+    }
+    Report(problems, kProgram, err);
+    if (HasErrors(problems)) {
+      Fail(err, s.from.string() + ": not installed");
+      ok = false;
+    }
+  }
+  if (ok) out << "sources: " << bank.string() << ", " << screens.string() << '\n';
+  return ok;
+}
+
+}  // namespace
+
+fs::path FindFileAnyCase(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(dir / name, ec)) return dir / name;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (SameAnyCase(it->path().filename().string(), name)) return it->path();
+  }
+  return dir / name;
+}
+
+int Install(const InstallOptions& o, std::ostream& out, std::ostream& err) {
+  std::vector<Source> sources;
+  if (!GatherSources(o, sources, out, err)) return 1;
+  std::error_code ec;
+  if (fs::exists(o.dir, ec) && !fs::is_directory(o.dir, ec)) {
+    return Fail(err, o.dir.string() + ": not a directory");
+  }
+  fs::create_directories(o.dir, ec);
+  if (ec) return Fail(err, o.dir.string() + ": cannot make the directory: " + ec.message());
+
+  std::string error;
+  for (const Source& s : sources) {
+    fs::path to = FindFileAnyCase(o.dir, s.name);
+    if (!WriteFileAtomically(to, s.bytes, error)) return Fail(err, error);
+    out << to.string() << ": installed from " << s.from.string();
+    if (s.name == "TORVANEL.ANS") out << " (" << BankCount(s.bytes) << " questions)";
+    out << '\n';
+  }
+
+  // The player's own state: the position, the order and the high scores.
+  struct Fresh {
+    const char* name;
+    std::string bytes;
+    const char* what;
+  };
+  const Fresh kFresh[] = {
+      {"TORVANEL.CFG", std::string(2, '\0'), "position 0"},
+      {"TORVANEL.QUE", "", "empty: the first start draws a new order"},
+  };
+  for (const Fresh& f : kFresh) {
+    fs::path to = FindFileAnyCase(o.dir, f.name);
+    bool there = fs::exists(to, ec);
+    if (there && !o.reset) {
+      out << to.string() << ": kept\n";
+      continue;
+    }
+    if (!WriteFileAtomically(to, f.bytes, error)) return Fail(err, error);
+    out << to.string() << (there ? ": reset (" : ": created (") << f.what << ")\n";
+  }
+  fs::path win = FindFileAnyCase(o.dir, "TORVANEL.WIN");
+  if (fs::exists(win, ec)) {
+    if (o.reset && !fs::remove(win, ec)) {
+      return Fail(err, win.string() + ": cannot remove: " + ec.message());
+    }
+    out << win.string() << (o.reset ? ": removed (no high scores yet)\n" : ": kept\n");
+  }
+  return 0;
+}
+
+}  // namespace tools

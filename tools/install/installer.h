@@ -1,0 +1,43 @@
+// Lays out a directory the game can be played in: the bank and the two
+// screen images copied in, a fresh position and order where there are none.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct InstallOptions {
+  std::filesystem::path dir;
+  bool reset = false;  // start the position, the order and the high scores afresh
+  std::optional<std::filesystem::path> bank;     // TORVANEL.ANS to install
+  std::optional<std::filesystem::path> screens;  // a directory with TORVANEL.SCR and .OPN
+  // Where the bank and the screens are looked for when not given, in order.
+  std::vector<std::filesystem::path> dataDirs;
+};
+
+// Copies TORVANEL.ANS, .SCR and .OPN into the directory (made if need be),
+// after checking them; creates TORVANEL.CFG (position 0) and an empty
+// TORVANEL.QUE, so that the first start draws a new order, where they are
+// missing. An existing CFG, QUE or WIN is kept unless `reset` is set; then
+// CFG and QUE are made afresh and WIN is removed. Nothing is written when a
+// source is missing or bad. Returns the exit status: 0 or 1.
+int Install(const InstallOptions& options, std::ostream& out, std::ostream& err);
+
+// A file of the directory by its name in any case (the game finds its files
+// so); the name as given when there is none.
+std::filesystem::path FindFileAnyCase(const std::filesystem::path& dir, const std::string& name);
+
+// The installed data directory and the build tree's, the one this program
+// runs from first.
+std::vector<std::filesystem::path> DefaultDataDirs();
+
+// torvanel-install's command line; 2 for a bad one.
+int InstallTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+extern const char kInstallUsage[];
+
+}  // namespace tools

@@ -1,0 +1,8 @@
+// torvanel-install: see install_tool.cpp.
+#include <iostream>
+
+#include "tools/install/installer.h"
+
+int main(int argc, char** argv) {
+  return tools::InstallTool({argv + 1, argv + argc}, std::cout, std::cerr);
+}

@@ -1,0 +1,119 @@
+#include "tools/questions/questions_tool.h"
+
+#include "tools/common/arguments.h"
+#include "tools/common/command.h"
+#include "tools/common/file_io.h"
+#include "tools/common/problem.h"
+#include "tools/questions/opentdb_import.h"
+#include "tools/questions/question_bank.h"
+#include "tools/questions/question_source.h"
+
+namespace tools {
+
+namespace {
+
+int Build(const Arguments& a, const Command& c) {
+  if (a.words.empty()) return c.Usage("build needs at least one SOURCE");
+  if (!a.Has("-o")) return c.Usage("build needs -o TORVANEL.ANS");
+  std::vector<SourceQuestion> questions;
+  Problems problems;
+  for (const std::string& path : a.words) {
+    std::string text, error;
+    if (!ReadWholeFile(path, text, error)) return c.CannotDo(error);
+    ParseQuestionSource(InputName(path), text, questions, problems);
+  }
+  std::string bank = BuildBank(questions, problems);
+  Report(problems, c.program, c.err);
+  if (HasErrors(problems)) return kBadInput;
+  std::string error;
+  if (!WriteFileAtomically(a.Value("-o"), bank, error)) return c.CannotDo(error);
+  c.out << a.Value("-o") << ": " << questions.size() << " questions\n";
+  return 0;
+}
+
+int List(const Arguments& a, const Command& c) {
+  if (a.words.size() != 1) return c.Usage("list takes one bank");
+  std::string bank, error;
+  if (!ReadWholeFile(a.words[0], bank, error)) return c.CannotDo(error);
+  std::string name = InputName(a.words[0]);
+  Problems problems = CheckBank(name, bank);
+  if (HasErrors(problems)) {
+    Report(problems, c.program, c.err);
+    return c.CannotDo(name + ": not listed: the bank does not pass check");
+  }
+  return c.Emit(a, ListBank(name, bank));
+}
+
+int Check(const Arguments& a, const Command& c) {
+  if (a.words.empty()) return c.Usage("check needs at least one bank");
+  int status = 0;
+  for (const std::string& path : a.words) {
+    std::string bank, error;
+    if (!ReadWholeFile(path, bank, error)) {
+      status = c.CannotDo(error);
+      continue;
+    }
+    std::string name = InputName(path);
+    Problems problems = CheckBank(name, bank);
+    Report(problems, c.program, c.err);
+    if (HasErrors(problems)) {
+      status = kBadInput;
+    } else {
+      c.out << name << ": " << BankCount(bank) << " questions, no problems\n";
+    }
+  }
+  return status;
+}
+
+int Import(const Arguments& a, const Command& c) {
+  if (a.words.empty()) return c.Usage("import-opentdb needs at least one FILE.json");
+  OpenTdbImport import;
+  std::string encoding = a.Has("--encoding") ? a.Value("--encoding") : "auto";
+  if (encoding == "html") {
+    import.encoding = OpenTdbEncoding::kHtml;
+  } else if (encoding == "url3986") {
+    import.encoding = OpenTdbEncoding::kUrl3986;
+  } else if (encoding == "base64") {
+    import.encoding = OpenTdbEncoding::kBase64;
+  } else if (encoding != "auto") {
+    return c.Usage("unknown encoding '" + encoding + "' (auto, html, url3986 or base64)");
+  }
+  Problems problems;
+  for (const std::string& path : a.words) {
+    std::string json, error;
+    if (!ReadWholeFile(path, json, error)) return c.CannotDo(error);
+    ImportOpenTdb(import, InputName(path), json, problems);
+  }
+  Report(problems, c.program, c.err);
+  if (HasErrors(problems)) return kBadInput;
+  c.err << c.program << ": " << import.imported << " questions imported, " << import.skipped
+        << " skipped\n";
+  if (import.imported == 0) return c.CannotDo("no question could be imported");
+  return c.Emit(a, OpenTdbHeader() + import.source);
+}
+
+}  // namespace
+
+int QuestionsTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const Command c{"torvanel-questions", out, err};
+  Arguments a = ParseArguments(args, {"-o", "--encoding"}, {});
+  if (a.Has("--help") || (!a.words.empty() && a.words[0] == "help")) {
+    out << kQuestionsUsage;
+    return 0;
+  }
+  if (!a.error.empty()) return c.Usage(a.error);
+  if (a.words.empty()) return c.Usage("no command (build, list, check or import-opentdb)");
+  std::string command = a.words[0];
+  a.words.erase(a.words.begin());
+  if (command != "import-opentdb" && a.Has("--encoding")) {
+    return c.Usage("--encoding belongs to import-opentdb");
+  }
+  if (command == "check" && a.Has("-o")) return c.Usage("check writes no file");
+  if (command == "build") return Build(a, c);
+  if (command == "list") return List(a, c);
+  if (command == "check") return Check(a, c);
+  if (command == "import-opentdb") return Import(a, c);
+  return c.Usage("unknown command '" + command + "'");
+}
+
+}  // namespace tools

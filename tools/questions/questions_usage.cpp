@@ -1,0 +1,72 @@
+#include "tools/questions/questions_tool.h"
+
+namespace tools {
+
+const char kQuestionsUsage[] = R"(NAME
+    torvanel-questions - build, list, check and import question banks
+
+SYNOPSIS
+    torvanel-questions build SOURCE... -o TORVANEL.ANS
+    torvanel-questions list TORVANEL.ANS [-o FILE]
+    torvanel-questions check TORVANEL.ANS...
+    torvanel-questions import-opentdb FILE.json... [-o FILE] [--encoding ENC]
+    torvanel-questions --help
+
+DESCRIPTION
+    A question bank holds up to 600 questions of the game: three question
+    lines of 36 characters, four answers A to D of 24 characters and the
+    letter of the correct answer, in the screen's character set (CP437).
+    Banks are written from a readable UTF-8 source (see FORMAT.md):
+
+        # a comment
+        subject: Geography
+        Q: Which river flows through Cairo into the Mediterranean?
+        A: The Tigris
+        *B: The Nile
+        C: The Danube
+        D: The Ganges
+
+    build
+        Reads the sources (- for standard input) in their order and writes
+        their questions as one bank. Every error is reported; if there is
+        one, nothing is written. Fewer than 41 questions give a warning.
+
+    list
+        Writes a bank back as source text, to standard output or FILE.
+        Building that text gives the same bank, byte for byte. A bank that
+        check rejects is not listed.
+
+    check
+        Validates banks: the count (1 to 600), the file's length, the
+        correct letters, control bytes, empty texts and duplicate questions,
+        each reported as FILE:record N.
+
+    import-opentdb
+        Turns Open Trivia DB responses (their results[] list) into source
+        text, to standard output or FILE. The answers are shuffled, the same
+        way for the same question on every run. True/false questions and
+        questions that do not fit the screen's fields are left out, each
+        with its reason on standard error. Open Trivia DB's questions are
+        licensed CC BY-SA 4.0: every imported question says so in its
+        source: and licence: lines, and so must whatever is made of them.
+
+OPTIONS
+    -o FILE
+        The output. It is written to a temporary file beside it and renamed
+        into place, so a reader never finds half a file.
+    --encoding auto|html|url3986|base64
+        The encoding of the response's texts (default auto: found from the
+        texts themselves).
+    -h, --help
+        This text.
+
+DIAGNOSTICS
+    Errors are reported as FILE:LINE: what (FILE:record N: what for a bank)
+    on standard error.
+
+EXIT STATUS
+    0 done; 1 bad input, or a file that cannot be read or written (nothing
+    is written then); 2 a bad command line.
+)";
+
+}  // namespace tools
