@@ -13,11 +13,15 @@ constexpr int kEmptyPollsBeforeWaiting = 16;
 }  // namespace
 
 int GetKey() {
-  Machine& pc = PC();
-  pc.emptyPolls = 0;
   Key k;
   while (TakeKey(k)) {
   }
+  return ReadKey();
+}
+
+int ReadKey() {
+  PC().emptyPolls = 0;
+  Key k;
   for (;;) {
     host::Look();
     if (TakeKey(k)) return k.ch != 0 ? k.ch : -static_cast<int>(k.scan);
@@ -40,6 +44,8 @@ std::string PollKey() {
   return {};
 }
 
-void CapsLockOn() { PC().capsLock = true; }
+void CapsLockOn() {
+  PC().capsLock = true;
+}
 
 }  // namespace console

@@ -12,12 +12,16 @@ inline constexpr int kBackspace = 8, kTab = 9, kEnter = 13, kEscape = 27, kSpace
 inline constexpr int kShiftTab = -15, kAltR = -19, kAltC = -46, kAltN = -49;
 inline constexpr int kF1 = -59, kF2 = -60, kF5 = -63;
 inline constexpr int kHome = -71, kUp = -72, kLeft = -75, kRight = -77, kEnd = -79, kDown = -80;
-inline constexpr int kIns = -82, kDel = -83, kCtrlLeft = -115, kCtrlRight = -116,
-                     kCtrlEnd = -117;
+inline constexpr int kPgUp = -73, kPgDn = -81;
+inline constexpr int kIns = -82, kDel = -83, kCtrlLeft = -115, kCtrlRight = -116, kCtrlEnd = -117;
 }  // namespace key
 
 // Throws away every key waiting, then waits for the next and returns its code.
 int GetKey();
+
+// Waits for a key and returns its code, keeping keys typed ahead: the oldest
+// waiting key comes first (a pager's read, where every key counts).
+int ReadKey();
 
 // The waiting key as a text ("" none, one character, or "\0" and the scan
 // code), taken out of the buffer; never waits except as the empty-poll rule

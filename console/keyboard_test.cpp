@@ -1,6 +1,7 @@
+#include "console/keyboard.h"
+
 #include <gtest/gtest.h>
 
-#include "console/keyboard.h"
 #include "console/machine.h"
 #include "console/sound.h"
 #include "host/sim/sim_testing.h"
@@ -26,30 +27,34 @@ TEST_P(KeyCodes, GetKeyGivesTheCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyCodes,
-    ::testing::Values(KeyCase{"F1", false, -59}, KeyCase{"F2", false, -60},
-                      KeyCase{"F5", false, -63}, KeyCase{"F10", false, -68},
-                      KeyCase{"AltN", false, -49}, KeyCase{"AltC", false, -46},
-                      KeyCase{"AltR", false, -19}, KeyCase{"Esc", false, 27},
-                      KeyCase{"Enter", false, 13}, KeyCase{"Backspace", false, 8},
-                      KeyCase{"Tab", false, 9}, KeyCase{"BackTab", false, -15},
-                      KeyCase{"Space", false, 32}, KeyCase{"Home", false, -71},
-                      KeyCase{"Up", false, -72}, KeyCase{"Left", false, -75},
-                      KeyCase{"Right", false, -77}, KeyCase{"End", false, -79},
-                      KeyCase{"Down", false, -80}, KeyCase{"Ins", false, -82},
-                      KeyCase{"Del", false, -83}, KeyCase{"CtrlLeft", false, -115},
-                      KeyCase{"CtrlRight", false, -116}, KeyCase{"CtrlEnd", false, -117},
-                      KeyCase{"PgUp", false, -73}, KeyCase{"PgDn", false, -81},
-                      KeyCase{"key a", false, 97}, KeyCase{"key a", true, 65},
-                      KeyCase{"key A", false, 65}, KeyCase{"key A", true, 97},
-                      KeyCase{"key 5", true, 53}, KeyCase{"key 097", true, 97},
-                      KeyCase{"key 65", false, 65}, KeyCase{"key é", false, 130},
-                      KeyCase{"type q", true, 81}));
+    ::testing::Values(
+        KeyCase{"F1", false, -59}, KeyCase{"F2", false, -60}, KeyCase{"F5", false, -63},
+        KeyCase{"F10", false, -68}, KeyCase{"AltN", false, -49}, KeyCase{"AltC", false, -46},
+        KeyCase{"AltR", false, -19}, KeyCase{"Esc", false, 27}, KeyCase{"Enter", false, 13},
+        KeyCase{"Backspace", false, 8}, KeyCase{"Tab", false, 9}, KeyCase{"BackTab", false, -15},
+        KeyCase{"Space", false, 32}, KeyCase{"Home", false, -71}, KeyCase{"Up", false, -72},
+        KeyCase{"Left", false, -75}, KeyCase{"Right", false, -77}, KeyCase{"End", false, -79},
+        KeyCase{"Down", false, -80}, KeyCase{"Ins", false, -82}, KeyCase{"Del", false, -83},
+        KeyCase{"CtrlLeft", false, -115}, KeyCase{"CtrlRight", false, -116},
+        KeyCase{"CtrlEnd", false, -117}, KeyCase{"PgUp", false, -73}, KeyCase{"PgDn", false, -81},
+        KeyCase{"key a", false, 97}, KeyCase{"key a", true, 65}, KeyCase{"key A", false, 65},
+        KeyCase{"key A", true, 97}, KeyCase{"key 5", true, 53}, KeyCase{"key 097", true, 97},
+        KeyCase{"key 65", false, 65}, KeyCase{"key é", false, 130}, KeyCase{"type q", true, 81}));
 
 TEST(GetKey, DiscardsKeysTypedAhead) {
   sim::TestRun run("press key x\nwait 3\nkey y\n");
   console::TickPause(1);  // x enters the buffer at tick 0
   EXPECT_EQ(console::PC().keyCount, 1);
   EXPECT_EQ(GetKey(), 'y');
+  EXPECT_EQ(host::Now(), 3 * console::kPeriodsPerTick);
+}
+
+TEST(ReadKey, KeepsKeysTypedAheadInTheirOrder) {
+  sim::TestRun run("press key x\npress key y\nwait 3\nkey z\n");
+  console::TickPause(1);
+  EXPECT_EQ(console::ReadKey(), 'x');
+  EXPECT_EQ(console::ReadKey(), 'y');
+  EXPECT_EQ(console::ReadKey(), 'z');
   EXPECT_EQ(host::Now(), 3 * console::kPeriodsPerTick);
 }
 

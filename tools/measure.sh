@@ -4,7 +4,7 @@
 set -e
 build=${1:-build}
 here=$(cd "$(dirname "$0")/.." && pwd)
-sim="$build/host/sim/torvanel-sim"
+sim="$build/bin/torvanel-sim"
 [ -x "$sim" ] || { echo "build first: $sim is missing" >&2; exit 1; }
 sim=$(cd "$(dirname "$sim")" && pwd)/torvanel-sim
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and play need, where missing.
 set -e
-need="cmake make g++ clang libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libsdl2-dev tmux python3"
+# zlib1g-dev: PNG pictures of screens; console-data: their VGA font.
+need="cmake make g++ clang libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libsdl2-dev tmux python3 zlib1g-dev console-data"
 missing=""
 for p in $need; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -4,6 +4,7 @@
 #include "tools/common/command.h"
 #include "tools/common/file_io.h"
 #include "tools/common/problem.h"
+#include "tools/screen/png_command.h"
 #include "tools/screen/screen_image.h"
 #include "tools/screen/screen_show.h"
 #include "tools/screen/screen_source.h"
@@ -46,13 +47,16 @@ int Read(const Arguments& a, bool asSource, const Command& c) {
 
 int ScreenTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const Command c{"torvanel-screen", out, err};
+  // png has options of its own.
+  if (!args.empty() && args[0] == "png")
+    return PngCommand({args.begin() + 1, args.end()}, out, err);
   Arguments a = ParseArguments(args, {"-o"}, {});
   if (a.Has("--help") || (!a.words.empty() && a.words[0] == "help")) {
     out << kScreenUsage;
     return 0;
   }
   if (!a.error.empty()) return c.Usage(a.error);
-  if (a.words.empty()) return c.Usage("no command (build, show or text)");
+  if (a.words.empty()) return c.Usage("no command (build, show, text or png)");
   std::string command = a.words[0];
   a.words.erase(a.words.begin());
   if (command == "build") return Build(a, c);

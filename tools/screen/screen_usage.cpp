@@ -9,6 +9,8 @@ SYNOPSIS
     torvanel-screen build SOURCE -o TORVANEL.SCR
     torvanel-screen show IMAGE
     torvanel-screen text IMAGE [-o FILE]
+    torvanel-screen png [--font FONT] [--screen N] IMAGE-OR-SIM-SCREEN OUT.png
+    torvanel-screen png [--font FONT] --coverage
     torvanel-screen --help
 
 DESCRIPTION
@@ -38,6 +40,15 @@ DESCRIPTION
         Writes the image back as source, header included, to standard
         output or FILE. Building that source gives the same image, byte for
         byte.
+
+    png
+        Draws an image, or a screen that torvanel-sim wrote with --attrs
+        (the last in the file, or the N-th with --screen N), as a PNG of
+        720 x 400 pixels in the 16 VGA colours and a VGA font: FONT, a PSF
+        font with a Unicode table (default: console-data's
+        /usr/share/consolefonts/default8x16.psf.gz). A blinking cell is
+        drawn lit. --coverage lists the CP437 bytes the font has no glyph
+        for and what stands in for each (the replacement character, else ?).
 
     An image whose length word is not 4000 is read as the game reads it: at
     most 4000 bytes of cells, as many as the length word says and the file

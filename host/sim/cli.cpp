@@ -1,0 +1,128 @@
+#include "host/sim/cli.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/command_tail.h"
+#include "console/machine.h"
+#include "host/sim/sim_host.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kSimError = 3;
+
+std::string Usage(const std::string& program) {
+  return "usage: " + program + " [--keys FILE] [--out FILE] [--attrs] [--sound FILE] [--mono]\n" +
+         std::string(program.size() + 8, ' ') + "[--clock HH:MM:SS] [--max-ticks N] [-- WORD...]\n";
+}
+
+bool ParseClock(const std::string& text, std::uint32_t& seconds) {
+  int h = 0, m = 0, s = 0;
+  char c1 = 0, c2 = 0;
+  std::istringstream in(text);
+  if (text.size() != 8 || !(in >> h >> c1 >> m >> c2 >> s) || c1 != ':' || c2 != ':') return false;
+  if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return false;
+  seconds = static_cast<std::uint32_t>(h * 3600 + m * 60 + s);
+  return true;
+}
+
+bool ParseCount(const std::string& text, std::uint64_t& n) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  n = std::stoull(text);
+  return true;
+}
+
+}  // namespace
+
+int Main(const std::string& program, int argc, char** argv, void (*entry)()) {
+  auto Fail = [&](const std::string& what) {
+    std::cerr << program << ": " << what << '\n';
+    return kSimError;
+  };
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string keysPath, outPath, soundPath;
+  bool haveKeys = false;
+  Options options;
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--") {
+      words.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    } else if (a == "--keys") {
+      if (!value(keysPath)) return Fail("--keys needs a file");
+      haveKeys = true;
+    } else if (a == "--out") {
+      if (!value(outPath)) return Fail("--out needs a file");
+    } else if (a == "--sound") {
+      if (!value(soundPath)) return Fail("--sound needs a file");
+    } else if (a == "--attrs") {
+      options.attrs = true;
+    } else if (a == "--mono") {
+      options.mono = true;
+    } else if (a == "--clock") {
+      if (!value(v) || !ParseClock(v, options.clockSeconds)) return Fail("--clock needs HH:MM:SS");
+    } else if (a == "--max-ticks") {
+      if (!value(v) || !ParseCount(v, options.maxTicks)) return Fail("--max-ticks needs a number");
+    } else if (a == "--help" || a == "-h") {
+      std::cout << Usage(program);
+      return 0;
+    } else {
+      std::cerr << Usage(program);
+      return Fail("unknown option '" + a + "'");
+    }
+  }
+
+  if (haveKeys) {
+    std::string text;
+    std::string name = keysPath == "-" ? "<stdin>" : keysPath;
+    if (keysPath == "-") {
+      text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    } else {
+      std::ifstream in(keysPath, std::ios::binary);
+      if (!in) return Fail("cannot read " + keysPath);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ScriptError error;
+    if (!ParseScript(text, options.script, error)) {
+      std::cerr << name << ':' << error.line << ": " << error.what << '\n';
+      return kSimError;
+    }
+  }
+
+  std::unique_ptr<std::ofstream> outFile, soundFile;
+  options.screens = &std::cout;
+  if (!outPath.empty()) {
+    outFile = std::make_unique<std::ofstream>(outPath, std::ios::binary | std::ios::trunc);
+    if (!*outFile) return Fail("cannot write " + outPath);
+    options.screens = outFile.get();
+  }
+  if (!soundPath.empty()) {
+    soundFile = std::make_unique<std::ofstream>(soundPath, std::ios::binary | std::ios::trunc);
+    if (!*soundFile) return Fail("cannot write " + soundPath);
+    options.sound = soundFile.get();
+  }
+
+  Begin(options);
+  console::PC().commandTail = console::CommandTailFromWords(words);
+  Ending ending = Run(entry);
+  if (!*options.screens) return Fail("cannot write the screens");
+  std::cerr << EndedLine(ending) << '\n';
+  return ending.status;
+}
+
+}  // namespace sim

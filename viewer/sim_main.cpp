@@ -1,0 +1,9 @@
+// torvadoc-sim: the manual viewer on the simulated PC, driven by a key script
+// as torvanel-sim drives the game. The words after "--" name the file to show.
+#include "host/sim/cli.h"
+#include "viewer/torvadoc.h"
+
+int main(int argc, char** argv) {
+  viewer::SetInstalledData(TORVANEL_INSTALLED_DATA);
+  return sim::Main("torvadoc-sim", argc, argv, viewer::Torvadoc);
+}
