@@ -7,12 +7,13 @@ cd "$(dirname "$0")"
 tools/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+build=$(cd "$build" && pwd)
 cmake --build "$build" -j "$(nproc)"
 if [ -f "$build/content/TORVANEL.ANS" ]; then
   # The built content; the players' position, order and high scores are kept.
-  "$build/tools/install/torvanel-install" play >/dev/null
+  "$build/bin/torvanel-install" play >/dev/null
 elif [ ! -f play/TORVANEL.ANS ]; then
-  "$build/tests/torvanel-fixture-data" play
+  "$build/bin/torvanel-fixture-data" play
 fi
 cd play
-exec "../$build/host/terminal/torvanel" "$@"
+exec "$build/bin/torvanel" "$@"

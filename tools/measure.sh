@@ -14,7 +14,7 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fixture="$build/tests/torvanel-fixture-data"
+fixture="$build/bin/torvanel-fixture-data"
 [ -x "$fixture" ] || { echo "build first: $fixture is missing" >&2; exit 1; }
 fixture=$(cd "$(dirname "$fixture")" && pwd)/torvanel-fixture-data
 "$fixture" "$work" 100

@@ -12,8 +12,8 @@ import tempfile
 import time
 
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
-torvanel = os.path.join(build, "host/terminal/torvanel")
-fixtures = os.path.join(build, "tests/torvanel-fixture-data")
+torvanel = os.path.join(build, "bin/torvanel")
+fixtures = os.path.join(build, "bin/torvanel-fixture-data")
 TICK = 65536 / 1193182
 
 

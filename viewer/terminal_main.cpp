@@ -1,11 +1,8 @@
 // torvadoc: the manual viewer in the terminal it is started from; the game's
 // help pages start it as TORVADOC.EXE.
-#include <langinfo.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -31,11 +28,6 @@ int Refuse(const std::string& line) {
   return 1;
 }
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,21 +39,7 @@ int main(int argc, char** argv) {
 
   terminal::HostConfig config;
   std::string problem;
-  if (!terminal::ReadSettings(std::getenv, config.settings, problem)) return Refuse(problem);
-  if (!isatty(0) || !isatty(1))
-    return Refuse("needs a terminal: standard input and output must be one");
-  config.term = Env("TERM");
-  if (config.term.empty() || config.term == "dumb" || config.term == "unknown")
-    return Refuse("needs a terminal that can place its cursor; TERM is '" + config.term + "'");
-  std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0)
-    return Refuse(std::string("needs a UTF-8 locale (such as LANG=C.UTF-8); this one is ") +
-                  (codeset ? codeset : "unknown"));
-  if (!terminal::LoadTermInfo(config.term, 1, config.info, problem))
-    return Refuse("unknown terminal type '" + config.term + "': " + problem);
-  config.mode = config.settings.colours.value_or(
-      terminal::DetectColourMode(Env("COLORTERM"), !Env("NO_COLOR").empty(), config.info.colours));
+  if (!terminal::ConfigureFromEnvironment(config, problem)) return Refuse(problem);
 
   viewer::SetInstalledData(TORVANEL_INSTALLED_DATA);
   console::PC().commandTail = console::CommandTailFromWords(words);

@@ -1,10 +1,7 @@
 // torvanel: the game in the terminal it is started from, with sound.
-#include <langinfo.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -70,24 +67,7 @@ int main(int argc, char** argv) {
 
   terminal::HostConfig config;
   std::string problem;
-  if (!terminal::ReadSettings(std::getenv, config.settings, problem)) {
-    std::cerr << problem << '\n';
-    return 1;
-  }
-  if (!isatty(0) || !isatty(1))
-    return Refuse("needs a terminal: standard input and output must be one");
-  config.term = Env("TERM");
-  if (config.term.empty() || config.term == "dumb" || config.term == "unknown")
-    return Refuse("needs a terminal that can place its cursor; TERM is '" + config.term + "'");
-  std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0)
-    return Refuse(std::string("needs a UTF-8 locale (such as LANG=C.UTF-8); this one is ") +
-                  (codeset ? codeset : "unknown"));
-  if (!terminal::LoadTermInfo(config.term, 1, config.info, problem))
-    return Refuse("unknown terminal type '" + config.term + "': " + problem);
-  config.mode = config.settings.colours.value_or(
-      terminal::DetectColourMode(Env("COLORTERM"), !Env("NO_COLOR").empty(), config.info.colours));
+  if (!terminal::ConfigureFromEnvironment(config, problem)) return Refuse(problem);
   config.statsPath = Env("TORVANEL_STATS");
   config.keyWaitsPath = Env("TORVANEL_KEYWAITS");
 

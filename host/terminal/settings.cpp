@@ -23,7 +23,7 @@ bool ReadSettings(const GetEnv& env, Settings& settings, std::string& problem) {
     return v ? v : "";
   };
   auto bad = [&](const char* name, std::string_view value, const char* takes) {
-    problem = std::string("torvanel: ") + name + "=" + std::string(value) + ": " + takes;
+    problem = std::string(name) + "=" + std::string(value) + ": " + takes;
     return false;
   };
   if (auto v = get("TORVANEL_VOLUME"); !v.empty() && !ReadNumber(v, 0, 100, settings.volume))

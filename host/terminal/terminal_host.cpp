@@ -3,6 +3,7 @@
 #include "host/terminal/terminal_host.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -229,6 +232,37 @@ std::vector<std::string> SplitWords(const std::string& line) {
 }
 
 }  // namespace
+
+bool ConfigureFromEnvironment(HostConfig& config, std::string& problem) {
+  auto env = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+  };
+  if (!ReadSettings(std::getenv, config.settings, problem)) return false;
+  if (!isatty(kIn) || !isatty(kOut)) {
+    problem = "needs a terminal: standard input and output must be one";
+    return false;
+  }
+  config.term = env("TERM");
+  if (config.term.empty() || config.term == "dumb" || config.term == "unknown") {
+    problem = "needs a terminal that can place its cursor; TERM is '" + config.term + "'";
+    return false;
+  }
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+    problem = std::string("needs a UTF-8 locale (such as LANG=C.UTF-8); this one is ") +
+              (codeset ? codeset : "unknown");
+    return false;
+  }
+  if (!LoadTermInfo(config.term, kOut, config.info, problem)) {
+    problem = "unknown terminal type '" + config.term + "': " + problem;
+    return false;
+  }
+  config.mode = config.settings.colours.value_or(
+      DetectColourMode(env("COLORTERM"), !env("NO_COLOR").empty(), config.info.colours));
+  return true;
+}
 
 bool StartHost(const HostConfig& config, std::string& problem) {
   Host& h = H();

@@ -22,6 +22,12 @@ struct HostConfig {
   std::string keyWaitsPath;
 };
 
+// The settings and what the terminal is, from the environment (the
+// TORVANEL_ variables, TERM, the locale, terminfo, COLORTERM, NO_COLOR);
+// false and the one line to show (without the program's name) when the
+// terminal cannot be used. Sets the locale from the environment.
+bool ConfigureFromEnvironment(HostConfig& config, std::string& problem);
+
 // Takes the terminal (full-screen, raw input, signal handlers) and opens the
 // sound; false and a reason when the terminal cannot be used.
 bool StartHost(const HostConfig& config, std::string& problem);

@@ -85,11 +85,12 @@ struct Step {
 // the terminal must show the sim's final screen.
 // `before` gets the terminal's modes from before the game started.
 void PlaySteps(const std::vector<Step>& steps, const testing_support::TempDir& play,
-               const std::string& env = "", std::string* before = nullptr) {
+               const std::string& env = "", std::string* before = nullptr,
+               const std::string& program = kTorvanel) {
   testing_support::TempDir simPlay;
   testing_support::WriteDataDirectory(play.path(), 20);
   testing_support::WriteDataDirectory(simPlay.path(), 20);
-  TmuxSession tmux(testing::TorvanelScript(kTorvanel, play.path(), kColours + " " + env));
+  TmuxSession tmux(testing::TorvanelScript(program, play.path(), kColours + " " + env));
   ASSERT_TRUE(tmux.started());
   std::string script;
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -123,20 +124,29 @@ TEST(TerminalScreen, TheGameShowsWhatTheSimWritesStepByStep) {
       play);
 }
 
-// The manual viewer gets the terminal as it was before the game, and the
-// game's screen comes back whole once it is done.
+// The manual viewer, found beside the game (here a stand-in beside a copy
+// of it), gets the terminal as it was before the game; the game's screen
+// comes back whole once it is done. One of the same name in the current
+// directory or on PATH is never run.
 TEST(TerminalScreen, TheManualViewerHasTheTerminalThenTheScreenComesBack) {
   SKIP_WITHOUT_TMUX();
-  testing_support::TempDir play, bin;
-  std::ofstream(bin.File("torvadoc")) << "#!/bin/sh\nstty -g > '" << play.File("viewer-modes")
-                                      << "'\necho \"$#\" > '" << play.File("viewer-args") << "'\n";
-  std::filesystem::permissions(bin.File("torvadoc"), std::filesystem::perms::owner_all);
+  testing_support::TempDir play, bin, elsewhere;
+  auto viewer = [&](const std::string& path, const std::string& modes) {
+    std::ofstream(path) << "#!/bin/sh\nstty -g > '" << modes << "'\necho \"$#\" >> '"
+                        << play.File("viewer-args") << "'\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  };
+  std::filesystem::copy_file(kTorvanel, bin.File("torvanel"));
+  viewer(bin.File("torvadoc"), play.File("viewer-modes"));
+  viewer(elsewhere.File("torvadoc"), play.File("wrong-viewer"));
+  viewer(play.File("TORVADOC.EXE"), play.File("wrong-viewer"));
   std::string before;
   PlaySteps({{{}, ""}, {{"Enter"}, "Enter\n"}, {{"F1"}, "F1\n"}, {{"F1"}, "F1\n"}}, play,
-            "PATH='" + bin.path() + "':\"$PATH\"", &before);
+            "PATH='" + elsewhere.path() + "':\"$PATH\"", &before, bin.File("torvanel"));
   EXPECT_EQ(testing::ReadText(play.File("viewer-args")), "0\n");
   EXPECT_FALSE(before.empty());
   EXPECT_EQ(testing::ReadText(play.File("viewer-modes")), before);
+  EXPECT_FALSE(std::filesystem::exists(play.File("wrong-viewer")));
 }
 
 // The terminal too small, then large enough: a notice, then the whole screen.
