@@ -8,13 +8,13 @@ sim="$build/bin/torvanel-sim"
 [ -x "$sim" ] || { echo "build first: $sim is missing" >&2; exit 1; }
 sim=$(cd "$(dirname "$sim")" && pwd)/torvanel-sim
 
-for b in "$build"/*/*_bench; do
+for b in "$build"/bin/*_bench; do
   [ -x "$b" ] && "$b" --benchmark_min_time=0.2
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fixture="$build/tests/torvanel-fixture-data"
+fixture="$build/bin/torvanel-fixture-data"
 [ -x "$fixture" ] || { echo "build first: $fixture is missing" >&2; exit 1; }
 fixture=$(cd "$(dirname "$fixture")" && pwd)/torvanel-fixture-data
 "$fixture" "$work" 100
