@@ -8,7 +8,7 @@ sim="$build/bin/torvanel-sim"
 [ -x "$sim" ] || { echo "build first: $sim is missing" >&2; exit 1; }
 sim=$(cd "$(dirname "$sim")" && pwd)/torvanel-sim
 
-for b in "$build"/*/*_bench; do
+for b in "$build"/bin/*_bench; do
   [ -x "$b" ] && "$b" --benchmark_min_time=0.2
 done
 

@@ -1,4 +1,4 @@
-#include "viewer/torvadoc.h"
+#include "tools/torvadoc/torvadoc.h"
 
 #include <fstream>
 #include <iterator>
@@ -10,7 +10,7 @@
 #include "console/keyboard.h"
 #include "console/machine.h"
 #include "console/program.h"
-#include "viewer/pager.h"
+#include "tools/torvadoc/pager.h"
 
 namespace viewer {
 

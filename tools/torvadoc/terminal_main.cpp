@@ -12,7 +12,7 @@
 #include "console/machine.h"
 #include "console/program.h"
 #include "host/terminal/terminal_host.h"
-#include "viewer/torvadoc.h"
+#include "tools/torvadoc/torvadoc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "viewer/pager.h"
+#include "tools/torvadoc/pager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "viewer/torvadoc.h"
+#include "tools/torvadoc/torvadoc.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "tests/sim_run.h"
 #include "tests/support/run_program.h"
-#include "viewer/pager.h"
+#include "tools/torvadoc/pager.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // torvadoc-sim: the manual viewer on the simulated PC, driven by a key script
 // as torvanel-sim drives the game. The words after "--" name the file to show.
 #include "host/sim/cli.h"
-#include "viewer/torvadoc.h"
+#include "tools/torvadoc/torvadoc.h"
 
 int main(int argc, char** argv) {
   viewer::SetInstalledData(TORVANEL_INSTALLED_DATA);
