@@ -1,6 +1,7 @@
 #include "tools/screen/png_screen.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -29,10 +30,19 @@ void WriteAll(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// One directory per process, removed at its end: ctest runs the tests of
+// this file side by side.
 fs::path Scratch(const std::string& name) {
-  fs::path dir = fs::path(::testing::TempDir()) / "png_tests";
-  fs::create_directories(dir);
-  return dir / name;
+  struct Dir {
+    fs::path path = fs::path(::testing::TempDir()) / ("png_tests." + std::to_string(::getpid()));
+    ~Dir() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  };
+  static Dir dir;
+  fs::create_directories(dir.path);
+  return dir.path / name;
 }
 
 // The fixture font: 8x8 glyphs drawn here, a PSF 2 with a Unicode table. It
