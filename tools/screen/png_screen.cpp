@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/palette.h"
+#include "console/palette.h"
 
 namespace tools {
 
@@ -80,22 +82,14 @@ bool ReadScreenCells(const std::string& name, std::string_view bytes, int which,
 }
 
 const std::array<Rgb, 16>& VgaPalette() {
-  static const std::array<Rgb, 16> kPalette{{{0x00, 0x00, 0x00},
-                                             {0x00, 0x00, 0xAA},
-                                             {0x00, 0xAA, 0x00},
-                                             {0x00, 0xAA, 0xAA},
-                                             {0xAA, 0x00, 0x00},
-                                             {0xAA, 0x00, 0xAA},
-                                             {0xAA, 0x55, 0x00},
-                                             {0xAA, 0xAA, 0xAA},
-                                             {0x55, 0x55, 0x55},
-                                             {0x55, 0x55, 0xFF},
-                                             {0x55, 0xFF, 0x55},
-                                             {0x55, 0xFF, 0xFF},
-                                             {0xFF, 0x55, 0x55},
-                                             {0xFF, 0x55, 0xFF},
-                                             {0xFF, 0xFF, 0x55},
-                                             {0xFF, 0xFF, 0xFF}}};
+  static const std::array<Rgb, 16> kPalette = [] {
+    std::array<Rgb, 16> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+      const console::PaletteColour& c = console::kVgaPalette[i];
+      palette[i] = {c.r, c.g, c.b};
+    }
+    return palette;
+  }();
   return kPalette;
 }
 
