@@ -173,7 +173,10 @@ TEST(TerminalSound, ToneThroughTheSoundCard) {
   double loudest = 0, edge = 0;
   for (std::size_t i = first; i < last; ++i)
     loudest = std::max(loudest, std::fabs(static_cast<double>(v[i])));
-  for (std::size_t i = 1; i < 48; ++i) {
+  // The outermost few samples: a square edge of the tone may fall a little
+  // further in, where the ramp is already up; without a ramp the very first
+  // step would be the whole amplitude.
+  for (std::size_t i = 1; i < 8; ++i) {
     edge = std::max(edge, std::fabs(static_cast<double>(v[first + i] - v[first + i - 1])));
     edge = std::max(edge, std::fabs(static_cast<double>(v[last - i] - v[last - i - 1])));
   }
