@@ -92,6 +92,13 @@ void ScreenRenderer::Put(std::string& out, int cell, Shown shown) {
 
 std::string ScreenRenderer::Render(std::span<const std::uint8_t> screen, const CursorView& cursor,
                                    bool blinkHidden) {
+  if (valid_ && blinkHidden == lastBlinkHidden_ && cursor == lastCursor_ &&
+      std::equal(screen.begin(), screen.end(), lastScreen_.begin(), lastScreen_.end())) {
+    return {};
+  }
+  std::copy_n(screen.begin(), std::min(screen.size(), lastScreen_.size()), lastScreen_.begin());
+  lastCursor_ = cursor;
+  lastBlinkHidden_ = blinkHidden;
   std::string out;
   bool full = !valid_;
   if (full) {

@@ -17,6 +17,7 @@ struct CursorView {
   int row = 1, col = 1;  // 1-based
   bool visible = true;
   int firstLine = 6, lastLine = 7;  // scan lines of the cell, as the PC set them
+  bool operator==(const CursorView&) const = default;
 };
 
 struct RenderOptions {
@@ -60,6 +61,11 @@ class ScreenRenderer {
   RenderOptions options_;
   std::array<Shown, console::kCells> front_{};
   bool valid_ = false;  // front_ is what the terminal shows
+  // What the last Render was given: the same again needs no look at a cell
+  // (the game's idle waits present an unchanged screen many times a second).
+  std::array<std::uint8_t, console::kScreenBytes> lastScreen_{};
+  CursorView lastCursor_;
+  bool lastBlinkHidden_ = false;
   // The terminal's state as far as known (0 / -1: unknown).
   int termRow_ = 0, termCol_ = 0;
   int termAttr_ = -1;
