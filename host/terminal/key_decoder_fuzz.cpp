@@ -23,8 +23,12 @@ void CheckKeys(const std::vector<console::Key>& keys) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   // The first byte picks the family and the read sizes; the rest is input.
-  const auto family = static_cast<terminal::TerminalFamily>(data[0] % 4);
-  terminal::KeyDecoder decoder(terminal::BuiltInSequences(family));
+  static const std::vector<terminal::KeySequence> kTables[4] = {
+      terminal::BuiltInSequences(terminal::TerminalFamily::kXterm),
+      terminal::BuiltInSequences(terminal::TerminalFamily::kRxvt),
+      terminal::BuiltInSequences(terminal::TerminalFamily::kLinux),
+      terminal::BuiltInSequences(terminal::TerminalFamily::kScreen)};
+  terminal::KeyDecoder decoder(kTables[data[0] % 4]);
   std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
   terminal::KeyDecoder::Millis now = 0;
   std::size_t chunk = 1 + data[0] / 4 % 7;
