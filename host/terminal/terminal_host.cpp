@@ -198,7 +198,9 @@ void WriteStats() {
   for (std::uint64_t k : h.stats.keyToScreenNanos) out << "key_to_screen_ns " << k << "\n";
 }
 
-// The screen as text, down to its last row that holds anything.
+// The screen as text, down to its last row that holds anything, or to the
+// row above the cursor when that stands lower, so that what follows on the
+// terminal starts where the game left its cursor.
 std::vector<std::string> ScreenText() {
   std::vector<std::string> rows;
   std::size_t used = 0;
@@ -213,6 +215,8 @@ std::vector<std::string> ScreenText() {
     if (!bytes.empty()) used = rows.size() + 1;
     rows.push_back(console::Cp437ToUtf8(bytes));
   }
+  if (used > 0)
+    used = std::max(used, static_cast<std::size_t>(std::clamp(pc.cursorRow - 1, 0, 24)));
   rows.resize(used);
   return rows;
 }

@@ -179,11 +179,12 @@ TEST(TerminalScreen, TheLastScreenStaysAfterTheEnd) {
     std::string args;
     std::string status;
     std::string shown;
+    std::string cursorY;  // where the shell goes on: the game's cursor row, from 0
   };
   const std::vector<Case> cases = {
       {"command-line error", true, "p:abcdefghijk", "2\n",
-       "Incorrect command line paramenter.  Try again."},
-      {"missing data", false, "", "1\n", "\xe2\x95\x94"},  // the box's corner
+       "Incorrect command line paramenter.  Try again.", "1\n"},
+      {"missing data", false, "", "1\n", "\xe2\x95\x94", "9\n"},  // the box's corner; row 10
   };
   for (const Case& c : cases) {
     testing_support::TempDir play;
@@ -206,6 +207,7 @@ TEST(TerminalScreen, TheLastScreenStaysAfterTheEnd) {
     })) << c.what
         << "\n"
         << text;
+    EXPECT_EQ(tmux.Run({"display-message", "-p", "#{cursor_y}"}).out, c.cursorY) << c.what;
   }
 }
 
