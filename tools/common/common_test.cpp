@@ -73,3 +73,9 @@ TEST(SplitLines, DropsLineEndsAndAByteOrderMark) {
 
 }  // namespace
 }  // namespace tools
+
+TEST(CountOf, OneIsSingular) {
+  EXPECT_EQ(tools::CountOf(0, "question"), "0 questions");
+  EXPECT_EQ(tools::CountOf(1, "question"), "1 question");
+  EXPECT_EQ(tools::CountOf(600, "question"), "600 questions");
+}

@@ -95,4 +95,8 @@ std::optional<std::string> ToScreenText(std::string_view utf8, std::string& what
   return out;
 }
 
+std::string CountOf(std::size_t n, std::string_view noun) {
+  return std::to_string(n) + " " + std::string(noun) + (n == 1 ? "" : "s");
+}
+
 }  // namespace tools

@@ -34,6 +34,9 @@ std::optional<std::string> ToScreenText(std::string_view utf8, std::string& what
 
 bool IsControlByte(unsigned char byte);
 
+// "1 question", "2 questions": a count and its noun, made plural past one.
+std::string CountOf(std::size_t n, std::string_view noun);
+
 // 0-15 for a hexadecimal digit, else -1.
 int HexDigit(char c);
 

@@ -5,6 +5,7 @@
 
 #include "tools/common/file_io.h"
 #include "tools/common/problem.h"
+#include "tools/common/text.h"
 #include "tools/questions/question_bank.h"
 #include "tools/screen/screen_image.h"
 
@@ -129,7 +130,8 @@ int Install(const InstallOptions& o, std::ostream& out, std::ostream& err) {
     fs::path to = FindFileAnyCase(o.dir, s.name);
     if (!WriteFileAtomically(to, s.bytes, error)) return Fail(err, error);
     out << to.string() << ": installed from " << s.from.string();
-    if (s.name == "TORVANEL.ANS") out << " (" << BankCount(s.bytes) << " questions)";
+    if (s.name == "TORVANEL.ANS")
+      out << " (" << CountOf(static_cast<std::size_t>(BankCount(s.bytes)), "question") << ")";
     out << '\n';
   }
 

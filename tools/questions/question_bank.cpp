@@ -35,8 +35,8 @@ std::string ControlByte(std::string_view field) {
 bool SmallBankWarning(int count, std::string& what) {
   if (count < 1 || count > kFullGameQuestions) return false;
   what = count < kFullGameQuestions
-             ? "only " + Number(static_cast<std::size_t>(count)) +
-                   " questions: a game of four players takes 40"
+             ? "only " + CountOf(static_cast<std::size_t>(count), "question") +
+                   ": a game of four players takes 40"
              : "40 questions: a game of four players takes them all, and every game draws a "
                "new order (41 or more keep it)";
   return true;
@@ -125,7 +125,7 @@ std::string ListBank(const std::string& file, std::string_view bank) {
   if (records.size() > static_cast<std::size_t>(count))
     records.resize(static_cast<std::size_t>(count));
   std::string out =
-      "# " + file + ": " + Number(records.size()) + " questions, listed by torvanel-questions\n";
+      "# " + file + ": " + CountOf(records.size(), "question") + ", listed by torvanel-questions\n";
   auto put = [&](const std::string& key, std::string_view cp437) {
     out += key;
     out += ':';

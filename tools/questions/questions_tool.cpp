@@ -4,6 +4,7 @@
 #include "tools/common/command.h"
 #include "tools/common/file_io.h"
 #include "tools/common/problem.h"
+#include "tools/common/text.h"
 #include "tools/questions/opentdb_import.h"
 #include "tools/questions/question_bank.h"
 #include "tools/questions/question_source.h"
@@ -27,7 +28,7 @@ int Build(const Arguments& a, const Command& c) {
   if (HasErrors(problems)) return kBadInput;
   std::string error;
   if (!WriteFileAtomically(a.Value("-o"), bank, error)) return c.CannotDo(error);
-  c.out << a.Value("-o") << ": " << questions.size() << " questions\n";
+  c.out << a.Value("-o") << ": " << CountOf(questions.size(), "question") << "\n";
   return 0;
 }
 
@@ -59,7 +60,8 @@ int Check(const Arguments& a, const Command& c) {
     if (HasErrors(problems)) {
       status = kBadInput;
     } else {
-      c.out << name << ": " << BankCount(bank) << " questions, no problems\n";
+      c.out << name << ": " << CountOf(static_cast<std::size_t>(BankCount(bank)), "question")
+            << ", no problems\n";
     }
   }
   return status;
@@ -86,8 +88,8 @@ int Import(const Arguments& a, const Command& c) {
   }
   Report(problems, c.program, c.err);
   if (HasErrors(problems)) return kBadInput;
-  c.err << c.program << ": " << import.imported << " questions imported, " << import.skipped
-        << " skipped\n";
+  c.err << c.program << ": " << CountOf(static_cast<std::size_t>(import.imported), "question")
+        << " imported, " << import.skipped << " skipped\n";
   if (import.imported == 0) return c.CannotDo("no question could be imported");
   return c.Emit(a, OpenTdbHeader() + import.source);
 }
