@@ -71,11 +71,11 @@ TEST(SplitLines, DropsLineEndsAndAByteOrderMark) {
   EXPECT_EQ(lines[2].number, 3);
 }
 
+TEST(CountOf, OneIsSingular) {
+  EXPECT_EQ(CountOf(0, "question"), "0 questions");
+  EXPECT_EQ(CountOf(1, "question"), "1 question");
+  EXPECT_EQ(CountOf(600, "question"), "600 questions");
+}
+
 }  // namespace
 }  // namespace tools
-
-TEST(CountOf, OneIsSingular) {
-  EXPECT_EQ(tools::CountOf(0, "question"), "0 questions");
-  EXPECT_EQ(tools::CountOf(1, "question"), "1 question");
-  EXPECT_EQ(tools::CountOf(600, "question"), "600 questions");
-}
