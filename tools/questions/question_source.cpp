@@ -92,7 +92,7 @@ class Parser {
   void Set(Entry& entry, int line, std::string_view key, std::string_view value) {
     if (entry.line) {
       return Fail(line, "a second '" + std::string(key) + ":' in this question (first at line " +
-                            std::to_string(entry.line) + ")");
+                            std::to_string(entry.line) + "; a blank line ends a question)");
     }
     entry = {line, std::string(value)};
   }

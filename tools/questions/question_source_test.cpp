@@ -104,7 +104,7 @@ TEST(QuestionSource, ReportsEachErrorAtItsLine) {
       {"Q:\n*A: a\nB: b\nC: c\nD: d\n", {"q.txt:1: the question is empty"}},
       {"*A: a\nB: b\nC: c\nD: d\n", {"q.txt:1: no question (Q: or Q1:-Q3:)"}},
       {"Q: q\nA: a\nA: b\n*B: b\nC: c\nD: d\n",
-       {"q.txt:3: a second 'A:' in this question (first at line 2)"}},
+       {"q.txt:3: a second 'A:' in this question (first at line 2; a blank line ends a question)"}},
       {"Q: q\nAnswer: a\n",
        {"q.txt:2: unknown key 'Answer:' (Q:, Q1:-Q3:, A:-D:, subject:, source: or licence:)"}},
       {"Q: q\njust words\n",
