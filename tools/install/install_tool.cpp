@@ -46,8 +46,9 @@ OPTIONS
         This text.
 
 FILES
-    )" TORVANEL_DATA_DIR R"(
-        The installed data directory.
+    BINDIR/../share/torvanel, )" TORVANEL_DATA_DIR R"(
+        The installed data directory: the one beside the program first,
+        then the one it was built for.
     )" TORVANEL_BUILD_DATA_DIR R"(
         The build tree's data, used first by a torvanel-install run from
         the build tree.
@@ -65,6 +66,10 @@ std::vector<fs::path> DefaultDataDirs() {
   std::string root = std::string(TORVANEL_BUILD_ROOT) + "/";
   bool fromBuildTree = !ec && exe.compare(0, root.size(), root) == 0;
   if (fromBuildTree) return {build, installed};
+  // An installed tree may have been moved since it was built for its
+  // prefix: the data beside the program comes first.
+  if (!ec)
+    return {fs::path(exe).parent_path().parent_path() / "share" / "torvanel", installed, build};
   return {installed, build};
 }
 

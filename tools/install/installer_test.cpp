@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -139,6 +141,21 @@ TEST(InstallTool, TakesOneDirectory) {
   EXPECT_EQ(InstallTool({"a", "b"}, out, err), 2);
   EXPECT_EQ(InstallTool({"a", "--bank"}, out, err), 2);
   EXPECT_EQ(err.str().substr(0, 37), "torvanel-install: one DIR, please\n(to");
+}
+
+// A prefix moved after it was installed: the program finds the data beside it.
+TEST_F(InstallTest, AnInstalledProgramUsesTheDataBesideIt) {
+  namespace fs = std::filesystem;
+  TempDir prefix;
+  fs::create_directories(prefix.path() / "bin");
+  fs::create_directories(prefix.path() / "share" / "torvanel");
+  fs::copy_file(TORVANEL_INSTALL_BIN, prefix.path() / "bin" / "torvanel-install");
+  for (const char* name : {"TORVANEL.ANS", "TORVANEL.SCR", "TORVANEL.OPN"})
+    fs::copy_file(source.path() / name, prefix.path() / "share" / "torvanel" / name);
+  std::string command = "'" + (prefix.path() / "bin" / "torvanel-install").string() + "' '" +
+                        (play.path() / "game").string() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Played("TORVANEL.ANS"), source.Read("TORVANEL.ANS"));
 }
 
 }  // namespace
