@@ -63,14 +63,17 @@ const Reverse& ReverseTable() {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t Cp437ToUnicode(std::uint8_t byte) {
+  return kGlyphs[byte];
+}
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
   if (ch == U' ') return 32;
   // U+00B7 and U+2219 both have a byte; the middle dot types as 250.
   if (ch == U'\u00B7') return 250;
   const auto& entries = ReverseTable().entries;
-  auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<char32_t, std::uint8_t>{ch, 0});
+  auto it =
+      std::lower_bound(entries.begin(), entries.end(), std::pair<char32_t, std::uint8_t>{ch, 0});
   if (it != entries.end() && it->first == ch) return it->second;
   return std::nullopt;
 }
@@ -104,7 +107,11 @@ std::string Cp437ToUtf8(std::string_view bytes) {
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char first = byte(at);
-  int extra = first < 0x80 ? 0 : (first >> 5) == 6 ? 1 : (first >> 4) == 14 ? 2 : (first >> 3) == 30 ? 3 : -1;
+  int extra = first < 0x80         ? 0
+              : (first >> 5) == 6  ? 1
+              : (first >> 4) == 14 ? 2
+              : (first >> 3) == 30 ? 3
+                                   : -1;
   if (extra < 0 || at + static_cast<std::size_t>(extra) >= text.size()) {
     ++at;
     return std::nullopt;

@@ -10,7 +10,9 @@ namespace console {
 
 namespace {
 
-int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+int Clamp(int v, int lo, int hi) {
+  return std::clamp(v, lo, hi);
+}
 
 void ScrollUp() {
   Machine& pc = PC();
@@ -38,10 +40,16 @@ void SetCursor(int row, int col) {
   PC().cursorPastEnd = false;
 }
 
-void SetCursorCol(int col) { SetCursor(PC().cursorRow, col); }
+void SetCursorCol(int col) {
+  SetCursor(PC().cursorRow, col);
+}
 
-int CursorRow() { return PC().cursorRow; }
-int CursorCol() { return PC().cursorCol; }
+int CursorRow() {
+  return PC().cursorRow;
+}
+int CursorCol() {
+  return PC().cursorCol;
+}
 
 void SetCursorShape(bool visible, int firstLine, int lastLine) {
   PC().cursorVisible = visible;

@@ -13,13 +13,11 @@ struct Named {
 };
 
 constexpr std::array<Named, 19> kNamed = {{
-    {"Esc", {27, 1}},        {"Enter", {13, 28}},     {"Tab", {9, 15}},
-    {"BackTab", {0, 15}},    {"Backspace", {8, 14}},  {"Space", {32, 57}},
-    {"Up", {0, 72}},         {"Down", {0, 80}},       {"Left", {0, 75}},
-    {"Right", {0, 77}},      {"Home", {0, 71}},       {"End", {0, 79}},
-    {"PgUp", {0, 73}},       {"PgDn", {0, 81}},       {"Ins", {0, 82}},
-    {"Del", {0, 83}},        {"CtrlLeft", {0, 115}},  {"CtrlRight", {0, 116}},
-    {"CtrlEnd", {0, 117}},
+    {"Esc", {27, 1}},       {"Enter", {13, 28}},     {"Tab", {9, 15}},      {"BackTab", {0, 15}},
+    {"Backspace", {8, 14}}, {"Space", {32, 57}},     {"Up", {0, 72}},       {"Down", {0, 80}},
+    {"Left", {0, 75}},      {"Right", {0, 77}},      {"Home", {0, 71}},     {"End", {0, 79}},
+    {"PgUp", {0, 73}},      {"PgDn", {0, 81}},       {"Ins", {0, 82}},      {"Del", {0, 83}},
+    {"CtrlLeft", {0, 115}}, {"CtrlRight", {0, 116}}, {"CtrlEnd", {0, 117}},
 }};
 
 // Scan codes of the letter keys, a to z.
@@ -31,8 +29,8 @@ constexpr std::array<std::uint8_t, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34
 // (letters are filled in from kLetterScan).
 constexpr std::string_view kPunct = " !\"#$%&'()*+,-./0123456789:;<=>?@[\\]^_`{|}~";
 constexpr std::array<std::uint8_t, 43> kPunctScan = {
-    57, 2,  40, 4,  5,  6,  8,  40, 10, 11, 9,  13, 51, 12, 52, 53, 11, 2,  3,  4,  5,  6,
-    7,  8,  9,  10, 39, 39, 51, 13, 52, 53, 3,  26, 43, 27, 7,  12, 41, 26, 43, 27, 41};
+    57, 2, 40, 4,  5,  6,  8,  40, 10, 11, 9, 13, 51, 12, 52, 53, 11, 2,  3,  4,  5, 6,
+    7,  8, 9,  10, 39, 39, 51, 13, 52, 53, 3, 26, 43, 27, 7,  12, 41, 26, 43, 27, 41};
 
 }  // namespace
 

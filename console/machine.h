@@ -14,7 +14,7 @@ inline constexpr int kCols = 80;
 inline constexpr int kCells = kRows * kCols;
 inline constexpr int kScreenBytes = 2 * kCells;
 
-inline constexpr std::uint64_t kTimerHz = 1193182;     // periods per second
+inline constexpr std::uint64_t kTimerHz = 1193182;       // periods per second
 inline constexpr std::uint64_t kPeriodsPerTick = 65536;  // about 54.925 ms
 inline constexpr int kKeyBufferSize = 15;
 
@@ -33,8 +33,8 @@ struct Machine {
   int cursorFirstLine = 6;
   int cursorLastLine = 7;
   bool cursorPastEnd = false;  // printed into the screen's last cell
-  int foreground = 7;  // 0-31, 16-31 blinking
-  int background = 0;  // 0-7
+  int foreground = 7;          // 0-31, 16-31 blinking
+  int background = 0;          // 0-7
 
   // Keyboard buffer: a ring of 15 keys.
   std::array<Key, kKeyBufferSize> keys{};
@@ -76,7 +76,9 @@ bool TakeKey(Key& key);
 
 // Periods on the host's clock; the start of the tick that holds `t`, and the
 // start of the n-th tick boundary after `t`.
-inline host::Periods TickStart(host::Periods t) { return t - t % kPeriodsPerTick; }
+inline host::Periods TickStart(host::Periods t) {
+  return t - t % kPeriodsPerTick;
+}
 inline host::Periods NthTickAfter(host::Periods t, int n) {
   return TickStart(t) + static_cast<host::Periods>(n) * kPeriodsPerTick;
 }

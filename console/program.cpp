@@ -19,7 +19,9 @@ int RunEntry(void (*entry)()) {
   return end.status;
 }
 
-void EndProgram(int status) { throw ProgramEnd{status, {}}; }
+void EndProgram(int status) {
+  throw ProgramEnd{status, {}};
+}
 
 void FileError(std::string_view name, std::string_view reason) {
   std::string message = "torvanel: ";
@@ -29,6 +31,8 @@ void FileError(std::string_view name, std::string_view reason) {
   throw ProgramEnd{1, message};
 }
 
-void RunProgram(std::string_view commandLine) { host::RunProgram(std::string(commandLine)); }
+void RunProgram(std::string_view commandLine) {
+  host::RunProgram(std::string(commandLine));
+}
 
 }  // namespace console

@@ -1,9 +1,9 @@
+#include "console/random.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
-
-#include "console/random.h"
 
 namespace {
 

@@ -26,12 +26,11 @@ void WaitTicks(int ticks) {
 // The effects as the run of 100 words the lookup searches: for each effect
 // minus its number, its note count, then frequency and ticks per note.
 constexpr std::array<std::int16_t, 100> kEffects = {
-    -1, 1, 100, 5, -2, 1, 200, 5, -3, 1, 400, 5, -4, 1, 800, 5, -5, 1, 1600, 5,
-    -6, 4, 659, 1, 523, 1, 659, 1, 523, 1,
-    -7, 10, 300, 1, 350, 1, 400, 1, 450, 1, 500, 1, 550, 1, 600, 1, 650, 1, 700, 1, 750, 1,
-    -8, 8, 1000, 1, 1100, 1, 1200, 1, 1300, 1, 1400, 1, 1500, 1, 1600, 1, 1700, 1,
-    -9, 6, 200, 1, 400, 1, 800, 1, 1600, 1, 3200, 1, 6400, 1,
-    -10, 7, 220, 1, 330, 1, 440, 1, 660, 1, 880, 1, 1319, 1, 1760, 1,
+    -1,   1, 100,  5, -2,   1, 200,  5, -3,   1, 400, 5,  -4,  1, 800,  5, -5,   1, 1600, 5,
+    -6,   4, 659,  1, 523,  1, 659,  1, 523,  1, -7,  10, 300, 1, 350,  1, 400,  1, 450,  1,
+    500,  1, 550,  1, 600,  1, 650,  1, 700,  1, 750, 1,  -8,  8, 1000, 1, 1100, 1, 1200, 1,
+    1300, 1, 1400, 1, 1500, 1, 1600, 1, 1700, 1, -9,  6,  200, 1, 400,  1, 800,  1, 1600, 1,
+    3200, 1, 6400, 1, -10,  7, 220,  1, 330,  1, 440, 1,  660, 1, 880,  1, 1319, 1, 1760, 1,
 };
 
 constexpr std::array<int, 12> kTopOctave = {4186, 4435, 4699, 4978, 5274, 5588,
@@ -39,7 +38,9 @@ constexpr std::array<int, 12> kTopOctave = {4186, 4435, 4699, 4978, 5274, 5588,
 
 }  // namespace
 
-int SpeakerDivisor(int frequency) { return frequency > 0 ? kDivisorBase / frequency : 0; }
+int SpeakerDivisor(int frequency) {
+  return frequency > 0 ? kDivisorBase / frequency : 0;
+}
 
 void TickPause(int ticks) {
   PC().emptyPolls = 0;
@@ -84,7 +85,8 @@ void MsDelay(int ms, std::int32_t calibration) {
   if (ms <= 0 || host::VirtualClock()) return;
   // A unit is calibration / 44 + 1 steps of a microsecond: about 1 ms with
   // the calibration of LoopsPerTick, negligible with 0.
-  std::uint64_t steps = std::min<std::uint64_t>(static_cast<std::uint32_t>(calibration) / 44, 0xFFFF) + 1;
+  std::uint64_t steps =
+      std::min<std::uint64_t>(static_cast<std::uint32_t>(calibration) / 44, 0xFFFF) + 1;
   std::uint64_t micros = static_cast<std::uint64_t>(ms) * steps;
   host::WaitUntil(host::Now() + micros * kTimerHz / 1000000, false);
 }
@@ -112,8 +114,10 @@ void PlayMusic(std::string_view music) {
     } else if (c >= 'A' && c <= 'G') {
       static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
       int semitone = kSemitone[c - 'A'];
-      if (i < music.size() && (music[i] == '#' || music[i] == '+')) ++semitone, ++i;
-      else if (i < music.size() && music[i] == '-') --semitone, ++i;
+      if (i < music.size() && (music[i] == '#' || music[i] == '+'))
+        ++semitone, ++i;
+      else if (i < music.size() && music[i] == '-')
+        --semitone, ++i;
       int octave = pc.musicOctave;
       if (semitone < 0) semitone += 12, --octave;
       if (semitone > 11) semitone -= 12, ++octave;

@@ -1,14 +1,17 @@
+#include "console/sound.h"
+
 #include <gtest/gtest.h>
 
 #include "console/machine.h"
-#include "console/sound.h"
 #include "host/sim/sim_testing.h"
 
 namespace {
 
 using console::kPeriodsPerTick;
 
-std::uint64_t TickNow() { return host::Now() / kPeriodsPerTick; }
+std::uint64_t TickNow() {
+  return host::Now() / kPeriodsPerTick;
+}
 
 struct ToneCase {
   const char* name;

@@ -59,8 +59,8 @@ void PlayTurn() {
   PrintText(std::string(20, kShade), false);
   SetCursor(3, 20);
   SetColours(15, 0);
-  std::string prompt = g.playerNames[static_cast<std::size_t>(g.currentPlayer)] +
-                       ", hit any key to start spinner.";
+  std::string prompt =
+      g.playerNames[static_cast<std::size_t>(g.currentPlayer)] + ", hit any key to start spinner.";
   PrintText(prompt, false);
   WaitToStartSpinner();
   // A nine-character name from the command line makes the prompt one cell
@@ -90,7 +90,9 @@ void PlayGame() {
 
 }  // namespace
 
-void LeaveForEndOfGame() { throw LeaveGame{}; }
+void LeaveForEndOfGame() {
+  throw LeaveGame{};
+}
 
 void RoundLoop() {
   for (;;) {

@@ -26,16 +26,33 @@ struct Slot {
 
 // Position p stands at row p + 3; index 0 is position 1.
 constexpr std::array<Slot, kPositions> kRing = {{
-    {" 100", 100}, {" 250", 250}, {" 100", 100}, {" 500", 500}, {" 100", 100}, {" 750", 750},
-    {" 250", 250}, {" 100", 100}, {"1000", 1000}, {" 100", 100}, {" 500", 500}, {" 100", 100},
-    {" 250", 250}, {" 100", 100}, {" 750", 750}, {" 100", 100}, {" 500", 500}, {" 250", 250},
+    {" 100", 100},
+    {" 250", 250},
+    {" 100", 100},
+    {" 500", 500},
+    {" 100", 100},
+    {" 750", 750},
+    {" 250", 250},
+    {" 100", 100},
+    {"1000", 1000},
+    {" 100", 100},
+    {" 500", 500},
+    {" 100", 100},
+    {" 250", 250},
+    {" 100", 100},
+    {" 750", 750},
+    {" 100", 100},
+    {" 500", 500},
+    {" 250", 250},
 }};
 
 void Draw(int position, int attr) {
   PutText(kRing[static_cast<std::size_t>(position - 1)].text, position + 3, 68, attr);
 }
 
-int Next(int position) { return position == kPositions ? 1 : position + 1; }
+int Next(int position) {
+  return position == kPositions ? 1 : position + 1;
+}
 
 }  // namespace
 

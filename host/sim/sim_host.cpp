@@ -32,7 +32,9 @@ State& S() {
   return state;
 }
 
-std::uint64_t Tick(Periods t) { return t / kPeriodsPerTick; }
+std::uint64_t Tick(Periods t) {
+  return t / kPeriodsPerTick;
+}
 
 void CloseTone() {
   State& s = S();
@@ -45,9 +47,13 @@ void CloseTone() {
   s.toneHz = 0;
 }
 
-bool ScriptDone() { return S().next >= S().options.script.size(); }
+bool ScriptDone() {
+  return S().next >= S().options.script.size();
+}
 
-const Event& NextEvent() { return S().options.script[S().next]; }
+const Event& NextEvent() {
+  return S().options.script[S().next];
+}
 
 // Carries out the events that need no look: waits move the script's time on
 // at once; a press or a screen falls due when the clock reaches the script's
@@ -77,7 +83,9 @@ bool CarryOut(Periods until) {
   return pressed;
 }
 
-[[noreturn]] void Stop(Ending::How how) { throw RunStopped{how}; }
+[[noreturn]] void Stop(Ending::How how) {
+  throw RunStopped{how};
+}
 
 }  // namespace
 
@@ -133,9 +141,9 @@ Ending Run(void (*entry)()) {
 }
 
 std::string EndedLine(const Ending& ending) {
-  std::string how = ending.how == Ending::How::kExit
-                        ? "exit " + std::to_string(ending.status)
-                        : ending.how == Ending::How::kScriptDone ? "script done" : "limit";
+  std::string how = ending.how == Ending::How::kExit ? "exit " + std::to_string(ending.status)
+                    : ending.how == Ending::How::kScriptDone ? "script done"
+                                                             : "limit";
   return "ended: " + how + " at tick " + std::to_string(ending.tick);
 }
 
@@ -180,7 +188,9 @@ void WaitUntil(Periods deadline, bool wakeOnKey) {
   if (end == s.limit) sim::Stop(sim::Ending::How::kLimit);
 }
 
-Periods Now() { return S().now; }
+Periods Now() {
+  return S().now;
+}
 
 Periods TimeOfDayAtStart() {
   return static_cast<Periods>(S().options.clockSeconds) * console::kTimerHz;
@@ -194,7 +204,9 @@ void Speaker(int hz, int /*divisor*/) {
   }
 }
 
-bool MonochromeDisplay() { return S().options.mono; }
+bool MonochromeDisplay() {
+  return S().options.mono;
+}
 
 void RunProgram(const std::string& commandLine) {
   std::string name = commandLine.substr(0, commandLine.find(' '));
@@ -206,10 +218,16 @@ void Shutdown(int /*status*/, const std::string& message) {
   if (!message.empty()) std::cerr << console::Cp437ToUtf8(message) << '\n';
 }
 
-bool KnowsShiftState() { return true; }
+bool KnowsShiftState() {
+  return true;
+}
 
-bool VirtualClock() { return true; }
+bool VirtualClock() {
+  return true;
+}
 
-void Notice(const std::string& line) { std::cerr << line << '\n'; }
+void Notice(const std::string& line) {
+  std::cerr << line << '\n';
+}
 
 }  // namespace host

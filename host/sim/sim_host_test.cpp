@@ -25,20 +25,20 @@ TEST_P(BadScript, NamesTheLineAndWhatIsWrong) {
   EXPECT_NE(error.what.find(GetParam().what), std::string::npos) << error.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadScript,
-    ::testing::Values(ScriptErrorCase{"Enter\nBogus\n", 2, "unknown key"},
-                      ScriptErrorCase{"# c\n\nwait x\n", 3, "whole number"},
-                      ScriptErrorCase{"wait -1\n", 1, "whole number"},
-                      ScriptErrorCase{"key ab\n", 1, "one character"},
-                      ScriptErrorCase{"key 256\n", 1, "001 to 255"},
-                      ScriptErrorCase{"key 000\n", 1, "001 to 255"},
-                      ScriptErrorCase{"key \xE2\x82\xAC\n", 1, "CP437"},
-                      ScriptErrorCase{"type ok\xE2\x82\xAC\n", 1, "CP437"},
-                      ScriptErrorCase{"press Nope\n", 1, "unknown key"},
-                      ScriptErrorCase{"enter\n", 1, "unknown key"},
-                      ScriptErrorCase{"F11\n", 1, "unknown key"},
-                      ScriptErrorCase{"Enter # no comments after events\n", 1, "unknown key"}));
+INSTANTIATE_TEST_SUITE_P(Table, BadScript,
+                         ::testing::Values(ScriptErrorCase{"Enter\nBogus\n", 2, "unknown key"},
+                                           ScriptErrorCase{"# c\n\nwait x\n", 3, "whole number"},
+                                           ScriptErrorCase{"wait -1\n", 1, "whole number"},
+                                           ScriptErrorCase{"key ab\n", 1, "one character"},
+                                           ScriptErrorCase{"key 256\n", 1, "001 to 255"},
+                                           ScriptErrorCase{"key 000\n", 1, "001 to 255"},
+                                           ScriptErrorCase{"key \xE2\x82\xAC\n", 1, "CP437"},
+                                           ScriptErrorCase{"type ok\xE2\x82\xAC\n", 1, "CP437"},
+                                           ScriptErrorCase{"press Nope\n", 1, "unknown key"},
+                                           ScriptErrorCase{"enter\n", 1, "unknown key"},
+                                           ScriptErrorCase{"F11\n", 1, "unknown key"},
+                                           ScriptErrorCase{"Enter # no comments after events\n", 1,
+                                                           "unknown key"}));
 
 TEST(Script, TypeGivesEveryCharacterAsItStands) {
   std::vector<sim::Event> events;

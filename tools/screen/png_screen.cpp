@@ -6,7 +6,6 @@
 
 #include "console/cp437.h"
 #include "console/palette.h"
-#include "console/palette.h"
 
 namespace tools {
 
