@@ -2,15 +2,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "console/command_tail.h"
-#include "console/machine.h"
-#include "console/program.h"
 #include "game/startup.h"
 #include "host/terminal/play_directory.h"
 #include "host/terminal/terminal_host.h"
@@ -86,12 +82,5 @@ int main(int argc, char** argv) {
   if (place.dir != current) std::filesystem::current_path(place.dir, ec);
   if (ec) return Refuse(place.dir.string() + ": " + ec.message());
 
-  console::PC().commandTail = console::CommandTailFromWords(words);
-  if (!terminal::StartHost(config, problem)) return Refuse(problem);
-  try {
-    return console::RunEntry(entry);
-  } catch (const std::exception& e) {
-    terminal::AbandonHost();
-    return Refuse(std::string("stopped: ") + e.what());
-  }
+  return terminal::RunOnTerminal("torvanel", config, words, entry);
 }

@@ -15,11 +15,13 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <vector>
 
+#include "console/command_tail.h"
 #include "console/cp437.h"
 #include "console/machine.h"
 #include "console/program.h"
@@ -305,6 +307,23 @@ bool StartHost(const HostConfig& config, std::string& problem) {
 void AbandonHost() {
   H().audio.Close();
   tty::Leave();
+}
+
+int RunOnTerminal(const std::string& program, const HostConfig& config,
+                  const std::vector<std::string>& words, void (*entry)()) {
+  auto refuse = [&](const std::string& line) {
+    std::cerr << program << ": " << line << '\n';
+    return 1;
+  };
+  console::PC().commandTail = console::CommandTailFromWords(words);
+  std::string problem;
+  if (!StartHost(config, problem)) return refuse(problem);
+  try {
+    return console::RunEntry(entry);
+  } catch (const std::exception& e) {
+    AbandonHost();
+    return refuse(std::string("stopped: ") + e.what());
+  }
 }
 
 }  // namespace terminal

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/terminal/colours.h"
 #include "host/terminal/settings.h"
@@ -34,5 +35,12 @@ bool StartHost(const HostConfig& config, std::string& problem);
 
 // Gives the terminal back after a failure outside the game's own ending.
 void AbandonHost();
+
+// What every program on this host does once its own checks are done: the
+// command tail from `words`, the terminal taken, `entry` run, the terminal
+// given back however it ends. Returns the exit status; a refusal or a failure
+// outside the entry is one line "PROGRAM: reason" and status 1.
+int RunOnTerminal(const std::string& program, const HostConfig& config,
+                  const std::vector<std::string>& words, void (*entry)());
 
 }  // namespace terminal

@@ -3,14 +3,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "console/command_tail.h"
-#include "console/machine.h"
-#include "console/program.h"
 #include "host/terminal/terminal_host.h"
 #include "tools/torvadoc/torvadoc.h"
 
@@ -42,12 +38,5 @@ int main(int argc, char** argv) {
   if (!terminal::ConfigureFromEnvironment(config, problem)) return Refuse(problem);
 
   viewer::SetInstalledData(TORVANEL_INSTALLED_DATA);
-  console::PC().commandTail = console::CommandTailFromWords(words);
-  if (!terminal::StartHost(config, problem)) return Refuse(problem);
-  try {
-    return console::RunEntry(viewer::Torvadoc);
-  } catch (const std::exception& e) {
-    terminal::AbandonHost();
-    return Refuse(std::string("stopped: ") + e.what());
-  }
+  return terminal::RunOnTerminal("torvadoc", config, words, viewer::Torvadoc);
 }
