@@ -33,19 +33,11 @@ namespace {
 
 // Each element type turns its bytes into a key whose unsigned (or signed)
 // order is the order the search uses, so the loop compares keys only.
-struct Int16Key {
-  using Key = std::int16_t;
+template <class Int>
+struct IntKey {
+  using Key = Int;
   static Key Of(const std::byte* p) {
-    std::int16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
-};
-
-struct Int32Key {
-  using Key = std::int32_t;
-  static Key Of(const std::byte* p) {
-    std::int32_t v;
+    Int v;
     std::memcpy(&v, p, sizeof v);
     return v;
   }
@@ -126,10 +118,10 @@ void FindNumber(std::span<const std::byte> array, std::size_t first, std::uint16
 
   switch (type) {
     case kInt16Elements:
-      resultIndex = SearchBy<Int16Key>(mode, base, offset, step, looks, v);
+      resultIndex = SearchBy<IntKey<std::int16_t>>(mode, base, offset, step, looks, v);
       break;
     case kInt32Elements:
-      resultIndex = SearchBy<Int32Key>(mode, base, offset, step, looks, v);
+      resultIndex = SearchBy<IntKey<std::int32_t>>(mode, base, offset, step, looks, v);
       break;
     case kSingleElements:
       resultIndex = SearchBy<FloatKey<std::uint32_t>>(mode, base, offset, step, looks, v);
