@@ -390,12 +390,12 @@ var TorvanelParty = (function () {
       }
     }
 
-    // Only torvanel-party says so on its answers: a page served by any other
+    // torvanel-party names itself on its answers: a page served by any other
     // server never tries a connection there that could not be answered.
     async function partyServer() {
       try {
         const r = await fetch(location.pathname, { method: 'HEAD', cache: 'no-store' });
-        return r.headers.has('Torvanel-Party');
+        return /^torvanel-party\b/.test(r.headers.get('Server') || '');
       } catch (e) {
         return false;
       }
