@@ -316,6 +316,27 @@ test('the page leaving ends the room: every device is told at once', async (ctx,
   assert.strictEqual((await late.whenClosed()).code, 4004);
 });
 
+test('a game played to its end from a device: its keys answer every prompt, and at the end every device is told at once', async (ctx, server) => {
+  const { page, code } = await openRoom(ctx, server);
+  const ann = await device(server, code, 'player', 'ANN');
+  await page.waitForFunction(() => document.getElementById('party-devices').children.length === 1);
+  const steps = [
+    ['key 40 8 0', /sound on \(Y\/N\)/], ['key 17 8 110', /How many players/], ['key 30 8 49', /Player #1/],
+    ['key 4 9 65', /Player #1.*A/], ['key 40 8 0', /hit any key to start spinner/], ['key 41 8 0', /Exit to DOS \(Y\/N\)/],
+  ];
+  for (const [key, prompt] of steps) {
+    ann.send(key);
+    await waitForPrompt(page, prompt, 'after ' + key);
+  }
+  ann.send('key 28 8 121');
+  assert.match(await ann.next((m) => typeof m === 'string', 5000, 'the end'), /^ended /);
+  assert.strictEqual((await ann.whenClosed()).code, 1000);
+  await page.waitForFunction(() => !document.getElementById('ended').hidden);
+  assert.match(await text(page, 'party-note'), /^The game has ended, and its room with it/);
+  assert.strictEqual(await shown(page, 'party'), false);
+  assert.deepStrictEqual(page.errors, []);
+});
+
 test('the server killed: the page says so in one line and the game goes on', async (ctx, server) => {
   const { page } = await openRoom(ctx, server);
   server.kill();
@@ -382,6 +403,7 @@ test('the room\'s panel beside the game on a wide screen, below it on a narrow o
     await sleep(200);
     const name = `party-${ctx.name}-${c.width}x${c.height}`;
     await page.screenshot({ path: path.join(screenshots, name + '.png') });
+    if (!beside) await page.screenshot({ path: path.join(screenshots, name + '-page.png'), fullPage: true });
     const at = await layout(page);
     const what = name + ' ' + JSON.stringify(at);
     assert.strictEqual(at.below, !beside, what);
