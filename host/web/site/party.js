@@ -16,6 +16,7 @@ var TorvanelParty = (function () {
   const HEADER = 13, SCREEN_BYTES = 4000, CELLS = 2000, RUN_MOST = 255;
   const ROWS = 25, COLS = 80;
   const BUFFERED_MOST = 1 << 16;  // a slow link: frames wait, their changes go in the next one
+  const LATER_MS = 100;
   const LOG_KEPT = 20;
   const STALE_MS = 3000;  // after a resume, the devices the server names again come by then
   const STORED = 'torvanel-room';
@@ -42,6 +43,7 @@ var TorvanelParty = (function () {
     const sent = new Uint8Array(SCREEN_BYTES);
     const out = new Uint8Array(HEADER + SCREEN_BYTES + 3 * Math.ceil(CELLS / 2));
     const head = new Uint8Array(HEADER);  // the header last sent, from byte 5
+    const fields = new Uint8Array(HEADER - 5);  // this frame's
     let seq = 0, whole = true, blinking = 0;  // blinking: cells sent with the blink bit
 
     function differs(screen, cell) {
@@ -87,11 +89,14 @@ var TorvanelParty = (function () {
         }
       }
       // The text's phase only counts while some cell blinks.
-      const fields = [
-        Math.min(ROWS, Math.max(1, row)), Math.min(COLS, Math.max(1, col)), visible ? 1 : 0,
-        firstLine & 31, lastLine & 31, (cursorHidden ? 1 : 0) | (textHidden && blinking > 0 ? 2 : 0),
-        divisor & 255, (divisor >> 8) & 255,
-      ];
+      fields[0] = Math.min(ROWS, Math.max(1, row));
+      fields[1] = Math.min(COLS, Math.max(1, col));
+      fields[2] = visible ? 1 : 0;
+      fields[3] = firstLine & 31;
+      fields[4] = lastLine & 31;
+      fields[5] = (cursorHidden ? 1 : 0) | (textHidden && blinking > 0 ? 2 : 0);
+      fields[6] = divisor & 255;
+      fields[7] = (divisor >> 8) & 255;
       let headChanged = false;
       for (let i = 0; i < fields.length; ++i) {
         if (head[5 + i] !== fields[i]) headChanged = true;
@@ -131,7 +136,7 @@ var TorvanelParty = (function () {
     const encoder = makeEncoder();
     let state = 'idle';  // idle, checking, opening, open, resuming
     let socket = null, code = '', token = '', codeTries = 0;
-    let droppedAt = 0, retryMs = 0, retryTimer = 0, staleTimer = 0;
+    let droppedAt = 0, retryMs = 0, retryTimer = 0, staleTimer = 0, laterTimer = 0;
     const devices = new Map();  // id: { name, role, connected, item }
     const warned = new Set();
     let view = null, viewOf = null, viewAt = -1;
@@ -301,7 +306,12 @@ var TorvanelParty = (function () {
 
     // ---- The screen to the devices ----
     function frame(ptr, row, col, visible, firstLine, lastLine, cursorHidden, textHidden, divisor) {
-      if (state !== 'open' || !socket || socket.readyState !== WebSocket.OPEN || socket.bufferedAmount > BUFFERED_MOST) return;
+      if (state !== 'open' || !socket || socket.readyState !== WebSocket.OPEN) return;
+      if (socket.bufferedAmount > BUFFERED_MOST) {
+        // What changed goes with a later frame; one comes even if the game sits still.
+        if (!laterTimer) laterTimer = setTimeout(() => ((laterTimer = 0), state === 'open' && hooks.present()), LATER_MS);
+        return;
+      }
       const heap = hooks.memory();
       if (viewOf !== heap.buffer || viewAt !== ptr) {
         view = new Uint8Array(heap.buffer, ptr, SCREEN_BYTES);

@@ -381,6 +381,7 @@ const layout = (page) => page.evaluate(() => {
   return {
     scale: canvas.getBoundingClientRect().width * devicePixelRatio / canvas.width,
     canvas: rect('screen'), party: rect('party'), below: document.getElementById('party').classList.contains('below'),
+    manual: rect('manual'), manualOver: document.getElementById('manual').classList.contains('over'),
     width: innerWidth, height: innerHeight, scrollX: document.documentElement.scrollWidth > innerWidth,
   };
 });
@@ -431,6 +432,21 @@ test('the room\'s panel beside the game on a wide screen, below it on a narrow o
         assert.ok(tree.includes(want), want + ' in\n' + tree);
       }
       assert.ok(!tree.includes('StaticText "' + code + '"'), 'the code is spelled, not read as a word');
+    }
+    if (beside) {
+      // The manual too: beside both where there is room, else over them.
+      await page.keyboard.press('F1');
+      await sleep(300);
+      await page.keyboard.press('F1');
+      await page.waitForFunction(() => document.getElementById('manual-text').textContent.length > 1000);
+      await sleep(100);
+      await page.screenshot({ path: path.join(screenshots, name + '-manual.png') });
+      const open = await layout(page);
+      const seen = name + ' with the manual ' + JSON.stringify(open);
+      assert.ok(open.scale >= 1 && open.scale === Math.round(open.scale) && !open.scrollX, seen);
+      assert.ok(open.canvas.right <= open.party.left, seen);
+      if (!open.manualOver) assert.ok(open.party.right <= open.manual.left && open.manual.right <= open.width, seen);
+      assert.strictEqual(open.manualOver, c.width < 1900, seen);
     }
     assert.deepStrictEqual(page.errors, [], what);
   }
