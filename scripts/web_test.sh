@@ -1,7 +1,7 @@
 #!/bin/sh
 # The web page's own stage of CI: sets up emscripten, chromium, firefox-esr
 # and puppeteer-core, builds build-web/site and runs the browser tests on it
-# in both browsers.
+# in both browsers, then those of playing together with torvanel-party.
 set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,6 +13,14 @@ cmake --build "$native" -j "$(nproc)" --target torvanel-sim torvanel-screen torv
 PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node host/web/test/web_test.js \
   "$web/site" "$native/bin/torvanel-sim" "$native/bin/torvanel-install" "$native/bin/torvanel-screen" \
   "$native/bin/torvanel-questions"
+# The page as a room's shared screen, with torvanel-party (built where Boost is found).
+if cmake --build "$native" --target help | grep -q torvanel-party; then
+  cmake --build "$native" -j "$(nproc)" --target torvanel-party
+  PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node host/web/test/party_test.js \
+    "$web/site" "$native/bin/torvanel-party"
+else
+  echo "party tests skipped: no torvanel-party in $native (Boost missing)"
+fi
 # The page's weight: what a first visit loads, raw and gzipped.
 cd "$web/site"
 first="index.html torvanel.js torvanel.wasm font.psf data/main/TORVANEL.ANS data/main/TORVANEL.SCR data/main/TORVANEL.OPN data/main/TORVANEL.CFG data/main/TORVANEL.QUE"

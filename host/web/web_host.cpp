@@ -70,6 +70,18 @@ EM_JS(void, web_notice, (const char* line), { Module.web.notice(UTF8ToString(lin
 // The pace the page chose before the game: 1, 2 or 4.
 EM_JS(int, web_pace, (), { return Module.web.pace; });
 
+// The screen as a room's devices take it (site/party.js): its bytes, the
+// cursor, the blink phases (1: hidden now) and the tone's divisor. Only a
+// check of one field while no room is open.
+EM_JS(void, web_party_frame,
+      (const std::uint8_t* screen, int row, int col, int visible, int firstLine, int lastLine,
+       int cursorHidden, int textHidden, int divisor),
+      {
+        const frame = Module.web.partyFrame;
+        if (frame)
+          frame(screen, row, col, visible, firstLine, lastLine, cursorHidden, textHidden, divisor);
+      });
+
 namespace web {
 
 namespace {
@@ -142,6 +154,14 @@ void PaintRect(int x0, int y0, int w, int h) {
   }
 }
 
+// The cursor's blink phase only counts where the cursor shows.
+void PartyFrame(const picture::Cursor& cursor, picture::BlinkPhase phase) {
+  web_party_frame(console::PC().screen.data(), cursor.row, cursor.col, cursor.visible ? 1 : 0,
+                  cursor.firstLine, cursor.lastLine,
+                  phase.cursorHidden && picture::CursorShows(cursor) ? 1 : 0,
+                  phase.textHidden ? 1 : 0, H().speakerDivisor);
+}
+
 }  // namespace
 
 // Draws what changed since the last call, and hands the page the text of
@@ -151,8 +171,10 @@ void Present() {
   if (h.clock.Held()) return;
   picture::Cursor cursor = CursorNow();
   picture::Cursor shown = h.presenter.ShownCursor();
-  const picture::Presenter::Changes changes = h.presenter.Draw(
-      h.frame, h.font, console::PC().screen, cursor, picture::PhaseOfFrame(FrameNow()));
+  const picture::BlinkPhase phase = picture::PhaseOfFrame(FrameNow());
+  const picture::Presenter::Changes changes =
+      h.presenter.Draw(h.frame, h.font, console::PC().screen, cursor, phase);
+  PartyFrame(cursor, phase);
   if (changes.textChanged) h.textStale = true;
   if (cursor.row != shown.row || cursor.col != shown.col) web_cursor(cursor.row, cursor.col);
   if (h.textStale) {
@@ -287,6 +309,11 @@ void Notice(const std::string& line) {
 // The game's time in milliseconds, for the page's tests.
 extern "C" EMSCRIPTEN_KEEPALIVE double web_game_ms() {
   return static_cast<double>(host::Now()) * 1000.0 / console::kTimerHz;
+}
+
+// The screen as it stands, for a room that opens or comes back.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_party_now() {
+  web::PartyFrame(web::CursorNow(), picture::PhaseOfFrame(web::FrameNow()));
 }
 
 int web::Run(int argc, char** argv, void (*entry)()) {

@@ -1,6 +1,7 @@
 // The page's side of the web host (web_host.cpp calls Module.web.*): the
 // play directory in IndexedDB, keys, the canvas, the text for screen
-// readers, the speaker, the manual's panel and the page's buttons. Bundled
+// readers, the speaker, the manual's panel, the page's buttons and the room
+// of a game played together (party.js). Bundled
 // into torvanel.js ahead of the game's own code.
 'use strict';
 
@@ -107,6 +108,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
   const PACK = { flags: 256, typed: 8192 };
   const FLAG = { shift: 1, ctrl: 2, alt: 4, numLock: 8, altGr: 16 };
   const keys = [];  // packed as web_keys.h says
+  let party = null;  // the room, once the game runs
   let wake = null;
   function wakeGame() {
     if (wake) {
@@ -115,8 +117,10 @@ var Module = typeof Module != 'undefined' ? Module : {};
       w();
     }
   }
-  function pushKey(usage, flags, typed) {
+  // `fromDevice`: a key of a device in the room, else of this page.
+  function pushKey(usage, flags, typed, fromDevice) {
     keys.push(usage + PACK.flags * flags + PACK.typed * typed);
+    if (party && !fromDevice) party.localKey();
     web.playing = web.endedStatus === undefined;
     reader.key();
     if (web.stats) web.stats.keyAt = performance.now();
@@ -214,7 +218,12 @@ var Module = typeof Module != 'undefined' ? Module : {};
     const availW = box.clientWidth, availH = window.innerHeight - box.getBoundingClientRect().top - 8;
     const full = !!document.fullscreenElement;
     const h0 = aspect ? 540 : 400, w0 = 720;
-    let k = Math.floor(Math.min(availW * dpr / w0, (full ? window.innerHeight : availH) * dpr / h0));
+    const scale = (height) => Math.floor(Math.min(availW * dpr / w0, height * dpr / h0));
+    // The room's panel below the screen keeps in view where the screen keeps a whole scale.
+    const panel = $('party');
+    const below = !full && panel && !panel.hidden && panel.classList.contains('below') ? panel.offsetHeight + 12 : 0;
+    let k = scale(full ? window.innerHeight : availH - below);
+    if (k < 1 && below) k = scale(availH);
     let w, h;
     if (k >= 1) {
       w = w0 * k / dpr;
@@ -233,13 +242,28 @@ var Module = typeof Module != 'undefined' ? Module : {};
   // The manual's panel beside the game where the game keeps a whole scale
   // beside it, over the game where not.
   function placeManual() {
+    const beside = placeParty();
     const panel = $('manual');
     if (panel && !panel.hidden) {
       panel.classList.remove('over');
-      const room = document.documentElement.clientWidth - panel.offsetWidth - 28;
+      const room = document.documentElement.clientWidth - panel.offsetWidth - 28 - beside;
       if (room * (window.devicePixelRatio || 1) < 720) panel.classList.add('over');
     }
     fitCanvas();
+  }
+
+  // The room's panel beside the game where the game keeps its own size (720
+  // pixels) beside it, below it where not; the width it takes beside.
+  function placeParty() {
+    const panel = $('party');
+    if (!panel || panel.hidden) return 0;
+    const main = document.querySelector('main');
+    panel.classList.remove('below');
+    main.classList.remove('party-below');
+    if (document.documentElement.clientWidth - panel.offsetWidth - 28 >= 720) return panel.offsetWidth + 12;
+    panel.classList.add('below');
+    main.classList.add('party-below');
+    return 0;
   }
 
   function toggleFullScreen() {
@@ -704,6 +728,24 @@ var Module = typeof Module != 'undefined' ? Module : {};
     navigator.serviceWorker.register('sw.js').catch((e) => console.info('no offline copy: ' + e.message));
   }
 
+  // ---- Playing together: the page as a room's shared screen (party.js) ----
+  function wireParty() {
+    party = TorvanelParty.make({
+      pushKey: (usage, flags, typed) => pushKey(usage, flags, typed, true),
+      usages: new Set(Object.values(usageOfCode)),
+      memory: () => HEAPU8,
+      present: () => Module._web_party_now(),
+      setFrame: (f) => (web.partyFrame = f),
+      layout: placeManual,
+      backToGame,
+    });
+    web.party = party;
+    $('party-toggle').addEventListener('click', party.toggle);
+    // Leaving ends the room: its devices are told at once.
+    window.addEventListener('pagehide', () => party.end(''));
+    party.resumeStored();
+  }
+
   // ---- What web_host.cpp calls ----
   const web = {
     panelOpen: false,
@@ -747,6 +789,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     ended(status, message) {
       web.endedStatus = status;
       web.playing = false;
+      if (party) party.end('The game has ended, and its room with it: the devices were told.');
       say('ended-message', message || '');
       $('ended').hidden = false;
       $('play-again').focus();
@@ -774,6 +817,8 @@ var Module = typeof Module != 'undefined' ? Module : {};
     notice(line) {
       console.info(line);
     },
+    partyFrame: null,  // while a room is open: the screen to its devices (party.js)
+    party: null,
   };
   Module.web = web;
   window.torvanel = web;
@@ -792,6 +837,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     canvas = $('screen');
     ctx2d = canvas.getContext('2d', { alpha: false });
     keepOffline();
+    wireParty();
     wireButtons();
     fitCanvas();
     offerShippedBanks();
