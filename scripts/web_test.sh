@@ -13,6 +13,9 @@ cmake --build "$native" -j "$(nproc)" --target torvanel-sim torvanel-screen torv
 PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node host/web/test/web_test.js \
   "$web/site" "$native/bin/torvanel-sim" "$native/bin/torvanel-install" "$native/bin/torvanel-screen" \
   "$native/bin/torvanel-questions"
+# A device's page and the join page, against a stand-in server and shared screen.
+PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node --experimental-websocket \
+  host/web/test/device_test.js "$web/site" "$native/bin/torvanel-screen"
 # The page's weight: what a first visit loads, raw and gzipped.
 cd "$web/site"
 first="index.html torvanel.js torvanel.wasm font.psf data/main/TORVANEL.ANS data/main/TORVANEL.SCR data/main/TORVANEL.OPN data/main/TORVANEL.CFG data/main/TORVANEL.QUE"
