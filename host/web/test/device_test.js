@@ -142,10 +142,10 @@ const canvasDiff = (page, png) => page.evaluate(async (b64) => {
   c.getContext('2d').drawImage(img, 0, 0);
   const want = c.getContext('2d').getImageData(0, 0, 720, 400).data;
   const got = document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 400).data;
-  let n = 0;
+  const at = [];
   for (let i = 0; i < want.length; i += 4)
-    if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++n;
-  return n;
+    if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) at.push([(i / 4) % 720, Math.floor(i / 4 / 720)]);
+  return at;
 }, png);
 const textRows = (page) => page.evaluate(() =>
   document.getElementById('screen-text').textContent.split('\n').map((r) => r.trimEnd()));
@@ -153,7 +153,7 @@ async function waitForScreens(page, n) {
   await page.waitForFunction((k) => window.torvanelDevice.screens >= k, { timeout: 8000 }, n);
 }
 async function showsCells(page, cells, what) {
-  assert.strictEqual(await canvasDiff(page, pngOf(cells)), 0, what + ': pixels differ');
+  assert.strictEqual((await canvasDiff(page, pngOf(cells))).length, 0, what + ': pixels differ');
   assert.deepStrictEqual(await textRows(page), textOf(cells), what + ': the text layer');
 }
 
@@ -183,6 +183,36 @@ test('a device shows the room\'s screen and its changes as the rasteriser draws 
   screen.send(wholeMessage(3, game));
   await waitForScreens(page, 3);
   await showsCells(page, game, 'the game screen');
+  // The cursor and blinking text in the phases the header names.
+  const word = [2 * 80 + 40, cellsText('BLINK', 0x8E)];
+  const blinking = Buffer.from(game);
+  word[1].copy(blinking, 2 * word[0]);
+  screen.send(changesMessage(4, [word], { row: 5, col: 30, shown: true }));
+  await waitForScreens(page, 4);
+  const cursorCell = ([x, y]) => Math.floor(x / 9) === 29 && Math.floor(y / 16) === 4 && y % 16 >= 14;
+  const diff = await canvasDiff(page, pngOf(blinking));
+  assert.ok(diff.length > 0 && diff.every(cursorCell), 'the cursor alone: ' + JSON.stringify(diff.slice(0, 20)));
+  screen.send(changesMessage(5, [], { row: 5, col: 30, shown: true, blink: 1 }));
+  await waitForScreens(page, 5);
+  assert.deepStrictEqual(await canvasDiff(page, pngOf(blinking)), [], 'the cursor hidden');
+  screen.send(changesMessage(6, [], { row: 5, col: 30, shown: true, blink: 2 }));
+  await waitForScreens(page, 6);
+  const hidden = Buffer.from(blinking);
+  for (let i = 0; i < 5; ++i) hidden[2 * (word[0] + i)] = 0x20;
+  const textHidden = await canvasDiff(page, pngOf(hidden));
+  assert.ok(textHidden.length > 0 && textHidden.every(cursorCell), 'the text hidden: ' + JSON.stringify(textHidden.slice(0, 20)));
+  // The monochrome display's colours.
+  const mono = await ctx.open(url + '?display=mono');
+  await join(mono, 'MON', 'watcher');
+  await waitForScreens(mono, 1);
+  const colours = await mono.evaluate(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 400).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4) seen.add(d[i] + ',' + d[i + 1] + ',' + d[i + 2]);
+    return [...seen];
+  });
+  assert.ok(colours.length >= 2 && colours.length <= 3 && colours.every((c) => { const [r, g, b] = c.split(',').map(Number); return g >= r && g >= b; }),
+    JSON.stringify(colours));
   assert.deepStrictEqual(page.errors, []);
 }, ['chromium', 'firefox']);
 
