@@ -13,9 +13,15 @@ cmake --build "$native" -j "$(nproc)" --target torvanel-sim torvanel-screen torv
 PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node host/web/test/web_test.js \
   "$web/site" "$native/bin/torvanel-sim" "$native/bin/torvanel-install" "$native/bin/torvanel-screen" \
   "$native/bin/torvanel-questions"
-# A device's page and the join page, against a stand-in server and shared screen.
+# A device's page and the join page, against torvanel-party where this tree
+# builds it (else a stand-in of the test's own) and a synthetic shared screen.
+party=""
+if cmake --build "$native" --target help | grep -q torvanel-party; then
+  cmake --build "$native" -j "$(nproc)" --target torvanel-party
+  party="$native/bin/torvanel-party"
+fi
 PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node --experimental-websocket \
-  host/web/test/device_test.js "$web/site" "$native/bin/torvanel-screen"
+  host/web/test/device_test.js "$web/site" "$native/bin/torvanel-screen" $party
 # The page's weight: what a first visit loads, raw and gzipped.
 cd "$web/site"
 first="index.html torvanel.js torvanel.wasm font.psf data/main/TORVANEL.ANS data/main/TORVANEL.SCR data/main/TORVANEL.OPN data/main/TORVANEL.CFG data/main/TORVANEL.QUE"

@@ -77,12 +77,16 @@ bool DeviceNameFits(std::string_view utf8) {
     std::optional<char32_t> ch = console::DecodeUtf8(utf8, at);
     if (!ch) return false;
     std::optional<std::uint8_t> byte = console::UnicodeToCp437(*ch);
-    if (!byte || *byte < 32 || *byte == 127 || *byte == 255) return false;
+    if (!byte || *byte < 32 || *byte == 255) return false;
     if (++count > kMostNameCharacters) return false;
     if (count == 1) first = *byte;
     last = *byte;
   }
   return count > 0 && first != ' ' && last != ' ';
+}
+
+bool TypedFits(char32_t ch) {
+  return console::UnicodeToCp437(ch).has_value();
 }
 
 }  // namespace web

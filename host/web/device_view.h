@@ -33,9 +33,13 @@ inline constexpr std::size_t kWholeScreenBytes = kScreenHeaderBytes + console::k
 bool ApplyScreenMessage(std::span<const std::uint8_t> message, SharedScreen& screen);
 
 // Whether a device may join with this name (UTF-8): 1 to 8 characters,
-// each of the game's printable ones (code page 437 from 32 to 254 but 127),
-// blanks inside only.
+// each of the game's printable ones (code page 437 from 32 to 254), blanks
+// inside only.
 inline constexpr int kMostNameCharacters = 8;
 bool DeviceNameFits(std::string_view utf8);
+
+// Whether a character typed on a device is one of the game's character set
+// (it has a byte of code page 437), which a key may carry.
+bool TypedFits(char32_t ch);
 
 }  // namespace web

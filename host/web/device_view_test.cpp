@@ -153,10 +153,19 @@ TEST(DeviceName, OneToEightPrintableCharactersBlanksInsideOnly) {
       {"Zoë", true},        {"ÉÇÑ½αß", true},   {"~!@#", true},       {"", false},
       {"123456789", false}, {"éééééééé", true}, {"ééééééééé", false}, {" ANN", false},
       {"ANN ", false},      {" ", false},       {"A\tB", false},      {"A\x7f", false},
-      {"☺", false},         {"\u00a0A", false}, {"€", false},         {"\xff", false},
-      {"A\xc3", false},
+      {"A⌂", true},         {"☺", false},       {"\u00a0A", false},   {"€", false},
+      {"\xff", false},      {"A\xc3", false},
   };
   for (const Case& c : cases) EXPECT_EQ(web::DeviceNameFits(c.name), c.fits) << c.name;
+}
+
+// A key carries a character of the game's set or none: the server closes a
+// device that sends another.
+TEST(DeviceName, TypedCharactersAreTheGameSetsOnly) {
+  for (char32_t ch : {U'a', U'é', U' ', U'⌂', U'☺', U'½'})
+    EXPECT_TRUE(web::TypedFits(ch)) << static_cast<std::uint32_t>(ch);
+  for (char32_t ch : {U'\b', U'\r', U'€', U'😀', U'\x7f'})
+    EXPECT_FALSE(web::TypedFits(ch)) << static_cast<std::uint32_t>(ch);
 }
 
 }  // namespace

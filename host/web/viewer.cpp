@@ -126,3 +126,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE double viewer_sequence() {
 extern "C" EMSCRIPTEN_KEEPALIVE int viewer_name_fits(const char* utf8) {
   return utf8 && web::DeviceNameFits(utf8) ? 1 : 0;
 }
+
+// 1 when a key may carry the character typed (a code point).
+extern "C" EMSCRIPTEN_KEEPALIVE int viewer_typed_fits(int codePoint) {
+  return codePoint > 0 && web::TypedFits(static_cast<char32_t>(codePoint)) ? 1 : 0;
+}

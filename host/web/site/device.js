@@ -176,6 +176,10 @@
   const keyTimes = [];
   function sendKey(usage, flags, typed) {
     if (device.state !== 'joined' || device.role !== 'player' || !ws || ws.readyState !== WebSocket.OPEN) return;
+    // A character outside the game's set goes as the key alone (the page
+    // takes the table's key then too); typed alone, it is nothing to send.
+    if (typed && !viewer._viewer_typed_fits(typed)) typed = 0;
+    if (!usage && !typed) return;
     const now = performance.now();
     while (keyTimes.length && now - keyTimes[0] >= 1000) keyTimes.shift();
     if (keyTimes.length >= KEYS_PER_SECOND) return;
@@ -204,10 +208,10 @@
       if (e.isComposing) return;
       if (e.code === 'Enter' || e.key === 'Enter') {
         e.preventDefault();
-        sendKey(usageOfCode.Enter, FLAG.numLock, 13);
+        sendKey(usageOfCode.Enter, FLAG.numLock, 0);
       } else if ((e.code === 'Backspace' || e.key === 'Backspace') && !typing.value) {
         e.preventDefault();
-        sendKey(usageOfCode.Backspace, FLAG.numLock, 8);
+        sendKey(usageOfCode.Backspace, FLAG.numLock, 0);
       }
     });
     typing.addEventListener('input', (e) => {
@@ -324,6 +328,9 @@
     $('view').hidden = false;
     $('role').textContent = device.role === 'player' ? device.name : 'Watching';
     $('touch').hidden = device.role !== 'player';
+    canvas.setAttribute('aria-label', device.role === 'player'
+      ? 'TORVANEL 95, the shared screen: keys typed here go to the game'
+      : 'TORVANEL 95, the shared screen: watching, no keys go to the game');
     fitCanvas();
     if (!document.activeElement || document.activeElement === document.body) canvas.focus();
   }

@@ -1,22 +1,24 @@
 // A device's page (/room/CODE) and the join page in headless Chromium (and
-// Firefox for the picture), against a stand-in for torvanel-party
-// (party_standin.js) and a synthetic shared screen: a WebSocket client of
-// node's own (run with --experimental-websocket) that sends screen messages
-// made of the game's real screens. node --experimental-websocket
-// device_test.js SITE_DIR SCREEN_BIN. TORVANEL_BROWSERS and
-// TORVANEL_WEB_TESTS choose as in web_test.js; screenshots go to
-// TORVANEL_SCREENSHOTS.
+// Firefox for the picture), against torvanel-party (PARTY_BIN) or, without
+// it, a stand-in of the test's own (party_standin.js), and a synthetic shared
+// screen: a WebSocket client of node's own (run with --experimental-websocket)
+// that sends screen messages made of the game's real screens. The pages reach
+// the server through a loopback proxy that can cut their connections, as a
+// network that fails does. node --experimental-websocket device_test.js
+// SITE_DIR SCREEN_BIN [PARTY_BIN]. TORVANEL_BROWSERS and TORVANEL_WEB_TESTS
+// choose as in web_test.js; screenshots go to TORVANEL_SCREENSHOTS.
 'use strict';
 
 const assert = require('assert');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
+const net = require('net');
 const os = require('os');
 const path = require('path');
 const { Session, browsers } = require('./browsers');
 const { startStandIn, ENDED } = require('./party_standin');
 
-const [site, screenBin] = process.argv.slice(2);
+const [site, screenBin, partyBin] = process.argv.slice(2);
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'torvanel-device-'));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const screenshots = process.env.TORVANEL_SCREENSHOTS || path.join(os.tmpdir(), 'torvanel-web-screenshots');
@@ -72,12 +74,58 @@ function changesMessage(seq, runs, opts) {
 // Text in one colour as char/attribute pairs.
 const cellsText = (text, attr) => Buffer.from([...Buffer.from(text, 'latin1')].flatMap((c) => [c, attr]));
 
+// ---- The server, and the pages' way to it ----
+// torvanel-party on a port of its own, or the stand-in: { port, kill, log? }.
+async function startServer() {
+  if (!partyBin) return startStandIn(site);
+  const proc = spawn(partyBin, ['--listen', '127.0.0.1', '--port', '0', '--site', site, '--grace-seconds', '2',
+    '--join-limit', '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const port = await new Promise((resolve, reject) => {
+    let out = '';
+    proc.stdout.on('data', (d) => {
+      out += d;
+      const m = /listening on http:\/\/127\.0\.0\.1:(\d+)/.exec(out);
+      if (m) resolve(+m[1]);
+    });
+    proc.on('exit', (code) => reject(new Error('torvanel-party stopped: ' + code)));
+  });
+  return { port, kill: () => proc.kill('SIGKILL') };
+}
+
+// A loopback port that passes every connection on to `port`; cut() ends
+// those open at once, without a word.
+function startProxy(port) {
+  const open = new Set();
+  const proxy = net.createServer((down) => {
+    const up = net.connect(port, '127.0.0.1');
+    open.add(down);
+    const end = () => {
+      open.delete(down);
+      down.destroy();
+      up.destroy();
+    };
+    down.on('error', end).on('close', end);
+    up.on('error', end).on('close', end);
+    down.pipe(up);
+    up.pipe(down);
+  });
+  return new Promise((resolve) => proxy.listen(0, '127.0.0.1', () => resolve({
+    port: proxy.address().port,
+    cut: () => [...open].forEach((s) => s.destroy()),
+    close: async () => {
+      proxy.close();
+      [...open].forEach((s) => s.destroy());
+    },
+  })));
+}
+
 // ---- The synthetic shared screen ----
 class SharedScreen {
   static async open(port, code) {
     const s = new SharedScreen();
     s.lines = [];
-    s.ws = new WebSocket(`ws://127.0.0.1:${port}/room/${code}/screen`);
+    // The server takes a WebSocket from a page of its own origin only.
+    s.ws = new WebSocket(`ws://127.0.0.1:${port}/room/${code}/screen`, { headers: { Origin: `http://127.0.0.1:${port}` } });
     s.ws.binaryType = 'arraybuffer';
     s.ws.onmessage = (e) => typeof e.data === 'string' && s.lines.push(e.data);
     await new Promise((resolve, reject) => {
@@ -115,21 +163,33 @@ function roomCode() {
 
 // A room of a stand-in of its own, its shared screen, and devices to open.
 async function room(ctx) {
-  const server = await startStandIn(site);
+  const server = await startServer();
   ctx.owned.push({ close: async () => server.kill() });
+  const proxy = await startProxy(server.port);
+  ctx.owned.push(proxy);
   const code = roomCode();
   const screen = await SharedScreen.open(server.port, code);
   ctx.owned.push({ close: async () => screen.ws.close() });
-  const url = `http://127.0.0.1:${server.port}/room/${code}`;
-  return { server, code, screen, url };
+  const url = `http://127.0.0.1:${proxy.port}/room/${code}`;
+  return { server, proxy, code, screen, url };
 }
 
 const state = (page) => page.evaluate(() => window.torvanelDevice.state);
+// Waits for the device's state, saying where it stands if it never comes.
+async function waitState(page, want, timeout = 8000) {
+  try {
+    await page.waitForFunction((w) => window.torvanelDevice && window.torvanelDevice.state === w, { timeout, polling: 50 }, want);
+  } catch (e) {
+    const at = await page.evaluate(() => [window.torvanelDevice && window.torvanelDevice.state,
+      document.getElementById('status') && document.getElementById('status').textContent]).catch(() => []);
+    assert.fail('the device never became ' + want + ': ' + JSON.stringify(at));
+  }
+}
 async function join(page, name, role = 'player') {
-  await page.waitForFunction(() => window.torvanelDevice && window.torvanelDevice.state === 'form');
+  await waitState(page, 'form');
   await page.type('#name', name);
   await page.click(role === 'player' ? '#play' : '#watch');
-  await page.waitForFunction(() => window.torvanelDevice.state === 'joined');
+  await waitState(page, 'joined');
   return page.evaluate(() => window.torvanelDevice.id);
 }
 
@@ -161,7 +221,7 @@ const tests = [];
 const test = (name, f, where = ['chromium']) => tests.push({ name, f, where });
 
 test('a device shows the room\'s screen and its changes as the rasteriser draws them, and reads them as text; a bad message changes nothing', async (ctx) => {
-  const { screen, url } = await room(ctx);
+  const { server, screen, url } = await room(ctx);
   const opening = Buffer.from(cellsOf(imageFile('TORVANEL.OPN')));
   screen.send(wholeMessage(1, opening));  // before the device joins: the server's copy
   const page = await ctx.open(url);
@@ -172,8 +232,9 @@ test('a device shows the room\'s screen and its changes as the rasteriser draws 
   const changed = Buffer.from(opening);
   const runs = [[3 * 80 + 10, cellsText('DEVICE €', 0x4E)], [1999, cellsText('Z', 0x1F)], [0, cellsText('\xdb\xb0', 0x0C)]];
   for (const [first, bytes] of runs) bytes.copy(changed, 2 * first);
-  const bad = [Buffer.from([3, 2, 0, 0, 0]), changesMessage(2, [[1999, cellsText('QQ', 7)]]),
-    Buffer.concat([wholeMessage(2, opening), Buffer.from([0])])];
+  // torvanel-party refuses these itself: the stand-in passes them on.
+  const bad = server.log ? [Buffer.from([3, 2, 0, 0, 0]), changesMessage(2, [[1999, cellsText('QQ', 7)]]),
+    Buffer.concat([wholeMessage(2, opening), Buffer.from([0])])] : [];
   for (const m of bad) screen.send(m);
   screen.send(changesMessage(2, runs));
   await waitForScreens(page, 2);
@@ -249,11 +310,17 @@ test('a player\'s keys arrive at the shared screen with the key table\'s numbers
       await page.keyboard.sendCharacter('é');
       await page.focus('#screen');
     }, 0, 0, 233],
+    ['Enter in the typing field, after a character outside the game\'s set', async () => {
+      await page.focus('#typing');
+      await page.keyboard.sendCharacter('😀');
+      await page.keyboard.press('Enter');
+      await page.focus('#screen');
+    }, 40, 8, 0],
     ['Backspace in the typing field', async () => {
       await page.focus('#typing');
       await page.keyboard.press('Backspace');
       await page.focus('#screen');
-    }, 42, 8, 8],
+    }, 42, 8, 0],
     ['the touch key F5', () => page.click('#touch [data-key="F5"]'), 62, 8, 0],
     ['the touch key Alt+N', () => page.click('#touch [data-key="KeyN+Alt"]'), 17, 12, 0],
     ['the touch key Space', () => page.click('#touch [data-key="Space"]'), 44, 8, 0],
@@ -296,23 +363,24 @@ test('a watcher shows "Watching", has no touch keys and sends nothing', async (c
   for (const k of ['a', 'Enter', 'F5', 'Space']) await page.keyboard.press(k);
   await page.click('#screen');
   await sleep(300);
-  assert.deepStrictEqual(server.log.filter(([c, who]) => c === code && who === id), []);
+  assert.deepStrictEqual(await page.evaluate(() => window.torvanelDevice.sent), []);
+  if (server.log) assert.deepStrictEqual(server.log.filter(([c, who]) => c === code && who === id), []);
   assert.deepStrictEqual(screen.keys(id), []);
   assert.deepStrictEqual(page.errors, []);
 });
 
 test('a device that drops rejoins with its token as the same ID, as after a reload; removed, it is told and joins afresh', async (ctx) => {
-  const { server, screen, code, url } = await room(ctx);
+  const { proxy, screen, url } = await room(ctx);
   const cells = cellsOf(imageFile('TORVANEL.SCR'));
   screen.send(wholeMessage(1, cells));
   const page = await ctx.open(url);
   const id = await join(page, 'DAN');
   await screen.waitFor(new RegExp('^joined ' + id + ' player DAN$'));
   let from = screen.lines.length;
-  server.drop(code, id);
+  proxy.cut();
   await page.waitForFunction(() => /reconnecting/.test(document.getElementById('status').textContent));
   await screen.waitFor(new RegExp('^joined ' + id + ' player DAN$'), from);
-  await page.waitForFunction(() => window.torvanelDevice.state === 'joined');
+  await waitState(page, 'joined');
   assert.strictEqual(await page.evaluate(() => window.torvanelDevice.id), id);
   await page.focus('#screen');
   await page.keyboard.press('y');
@@ -328,7 +396,7 @@ test('a device that drops rejoins with its token as the same ID, as after a relo
   assert.strictEqual(await page.evaluate(() => document.getElementById('status').textContent),
     'Removed from the room by the shared screen.');
   await page.reload();
-  await page.waitForFunction(() => window.torvanelDevice.state === 'form');
+  await waitState(page, 'form');
   assert.deepStrictEqual(page.errors, []);
 });
 
@@ -377,14 +445,14 @@ test('the join page takes a code in either case with blanks and dashes, and refu
   await page.type('#code', typed);
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   assert.strictEqual(new URL(page.url()).pathname, '/room/' + code);
-  await page.waitForFunction(() => window.torvanelDevice && window.torvanelDevice.state === 'form');
+  await waitState(page, 'form');
   assert.deepStrictEqual(page.errors, []);
 });
 
 test('the name field refuses what the game cannot write, and a blank name', async (ctx) => {
   const { url } = await room(ctx);
   const page = await ctx.open(url);
-  await page.waitForFunction(() => window.torvanelDevice.state === 'form');
+  await waitState(page, 'form');
   const seen = () => page.evaluate(() => ({
     value: document.getElementById('name').value,
     problem: document.getElementById('name-problem').hidden ? '' : document.getElementById('name-problem').textContent,
@@ -440,8 +508,9 @@ test('a device\'s page takes no lock and keeps nothing but its token; the page\'
     const r = await navigator.serviceWorker.getRegistration();
     return !!(r && r.active && r.active.state === 'activated' && navigator.serviceWorker.controller);
   }, { timeout: 20000 });
+  await page.bringToFront();
   await page.reload();
-  await page.waitForFunction(() => window.torvanelDevice && window.torvanelDevice.state === 'joined');
+  await waitState(page, 'joined');
   assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the worker controls the device page');
   await page.goto(url.replace('/room/' + code, '/join'));
   await page.waitForSelector('#code');

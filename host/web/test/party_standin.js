@@ -2,7 +2,8 @@
 // docs/party.md allows: the site's files (/room/CODE the device page, /join
 // the join page) and rooms relayed over WebSockets of its own making (no
 // package), on a loopback port. It keeps every message a device sends, and
-// can drop a device's connection as a network would.
+// passes on screen messages that torvanel-party would refuse, so that the
+// device's own checks are seen.
 'use strict';
 
 const crypto = require('crypto');
@@ -203,11 +204,6 @@ async function startStandIn(site) {
   return {
     port: server.address().port,
     log,
-    // A device's connection cut, as a network that fails would.
-    drop(code, id) {
-      const d = rooms.get(code) && rooms.get(code).devices.get(id);
-      if (d && d.conn) d.conn.drop();
-    },
     // Gone at once, every connection with it, as a killed server.
     kill() {
       server.close();
