@@ -21,7 +21,7 @@ if cmake --build "$native" --target help | grep -q torvanel-party; then
   party="$native/bin/torvanel-party"
 fi
 PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node --experimental-websocket \
-  host/web/test/device_test.js "$web/site" "$native/bin/torvanel-screen" $party
+  host/web/test/device_test.js "$web/site" "$native/bin/torvanel-screen" ${party:+"$party"}
 # The page's weight: what a first visit loads, raw and gzipped.
 cd "$web/site"
 first="index.html torvanel.js torvanel.wasm font.psf data/main/TORVANEL.ANS data/main/TORVANEL.SCR data/main/TORVANEL.OPN data/main/TORVANEL.CFG data/main/TORVANEL.QUE"
