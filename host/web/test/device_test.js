@@ -432,7 +432,9 @@ test('each end is said in one line of text: the game ended, a room that does not
 test('the join page takes a code in either case with blanks and dashes, and refuses what is not one', async (ctx) => {
   const { url, code } = await room(ctx);
   const base = url.replace('/room/' + code, '');
-  const page = await ctx.open(base + '/join');
+  const page = await ctx.open('about:blank');
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.goto(base + '/join');
   for (const bad of ['23ABCD', 'OIL2345', '23ABCD45']) {
     await page.evaluate(() => (document.getElementById('code').value = ''));
     await page.type('#code', bad);
@@ -440,6 +442,8 @@ test('the join page takes a code in either case with blanks and dashes, and refu
     await page.waitForFunction(() => !document.getElementById('code-problem').hidden);
     assert.strictEqual(new URL(page.url()).pathname, '/join', bad);
   }
+  fs.mkdirSync(screenshots, { recursive: true });
+  await page.screenshot({ path: path.join(screenshots, 'join-390x844.png') });
   const typed = code.slice(0, 2).toLowerCase() + ' ' + code.slice(2, 5) + '-' + code.slice(5).toLowerCase();
   await page.evaluate(() => (document.getElementById('code').value = ''));
   await page.type('#code', typed);
@@ -533,10 +537,12 @@ test('a phone upright and on its side and a laptop: a whole scale, the keys in v
     const { phone, ...viewport } = c;
     await page.setViewport({ ...viewport, isMobile: !!phone, hasTouch: !!phone });
     await page.goto(url);
+    const name = `device-${c.width}x${c.height}`;
+    await waitState(page, 'form');
+    await page.screenshot({ path: path.join(screenshots, name + '-form.png') });
     await join(page, 'KIM');
     await waitForScreens(page, 1);
     await sleep(200);
-    const name = `device-${c.width}x${c.height}`;
     await page.screenshot({ path: path.join(screenshots, name + '.png') });
     const at = await page.evaluate(() => {
       const r = (el) => el.getBoundingClientRect();
