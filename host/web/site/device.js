@@ -186,6 +186,7 @@
     keyTimes.push(now);
     const line = 'key ' + usage + ' ' + flags + ' ' + typed;
     device.sent.push(line);
+    if (device.sent.length > 1000) device.sent.shift();
     ws.send(line);
   }
   function keysToGame(target) {
@@ -289,7 +290,7 @@
       forget();
       device.state = 'refused';
       status(device.id === null ? 'There is no room ' + code + ': check the code on the shared screen.'
-        : 'Room ' + code + ' has ended.', true);
+        : 'Room ' + code + ' has ended, or this device is no longer in it.', true);
       $('join-form').hidden = true;
       return;
     }
