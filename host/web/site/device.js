@@ -26,6 +26,7 @@
     cursor: [1, 1],
     toneHz: 0,
     screens: 0,  // screen messages applied
+    drawn: null,  // the rectangle last drawn
     bad: 0,  // screen messages refused
   };
   window.torvanelDevice = device;
@@ -74,6 +75,7 @@
         image.ptr = ptr;
       }
       ctx2d.putImageData(image, 0, 0, x, y, w, h);
+      device.drawn = [x, y, w, h];
     },
     screenText(text) {
       $('screen-text').textContent = text;

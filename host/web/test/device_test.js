@@ -256,6 +256,7 @@ test('a device shows the room\'s screen and its changes as the rasteriser draws 
   screen.send(changesMessage(5, [], { row: 5, col: 30, shown: true, blink: 1 }));
   await waitForScreens(page, 5);
   assert.deepStrictEqual(await canvasDiff(page, pngOf(blinking)), [], 'the cursor hidden');
+  assert.deepStrictEqual(await page.evaluate(() => window.torvanelDevice.drawn), [29 * 9, 4 * 16, 9, 16], 'only the cursor\'s cell drawn');
   screen.send(changesMessage(6, [], { row: 5, col: 30, shown: true, blink: 2 }));
   await waitForScreens(page, 6);
   const hidden = Buffer.from(blinking);
