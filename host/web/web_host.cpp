@@ -23,6 +23,7 @@
 #include "console/machine.h"
 #include "console/program.h"
 #include "host/web/web_keys.h"
+#include "host/web/web_picture.h"
 #include "libs/pcspeaker/speaker_synth.h"
 #include "libs/picture/font.h"
 #include "libs/picture/presenter.h"
@@ -129,29 +130,7 @@ std::optional<double> NextBlinkMs() {
 }
 
 void SendScreenText() {
-  const auto& screen = console::PC().screen;
-  std::string text;
-  text.reserve(console::kCells * 3 + console::kRows);
-  for (int r = 0; r < console::kRows; ++r) {
-    if (r > 0) text += '\n';
-    for (int c = 0; c < console::kCols; ++c)
-      console::AppendUtf8(text, console::Cp437ToUnicode(screen[console::CharByte(r + 1, c + 1)]));
-  }
-  web_screen_text(text.c_str());
-}
-
-void PaintRect(int x0, int y0, int w, int h) {
-  Host& host = H();
-  for (int y = y0; y < y0 + h; ++y) {
-    for (int x = x0; x < x0 + w; ++x) {
-      const console::PaletteColour& c = host.palette[host.frame.At(x, y)];
-      std::size_t at = static_cast<std::size_t>(y * host.frame.width + x) * 4;
-      host.rgba[at] = c.r;
-      host.rgba[at + 1] = c.g;
-      host.rgba[at + 2] = c.b;
-      host.rgba[at + 3] = 255;
-    }
-  }
+  web_screen_text(ScreenText(console::PC().screen).c_str());
 }
 
 // The cursor's blink phase only counts where the cursor shows.
@@ -181,22 +160,10 @@ void Present() {
     h.textStale = false;
     SendScreenText();
   }
-  if (!changes.any) return;
-  // One rectangle around every cell drawn.
-  int firstRow = console::kRows, lastRow = -1, firstCol = console::kCols, lastCol = -1;
-  for (int r = 0; r < console::kRows; ++r) {
-    auto [first, last] = changes.spans[static_cast<std::size_t>(r)];
-    if (last < 0) continue;
-    firstRow = std::min(firstRow, r);
-    lastRow = r;
-    firstCol = std::min(firstCol, first);
-    lastCol = std::max(lastCol, last);
-  }
-  const int cw = h.font.Width(), ch = h.font.Height();
-  int x = firstCol * cw, y = firstRow * ch;
-  int w = (lastCol - firstCol + 1) * cw, hgt = (lastRow - firstRow + 1) * ch;
-  PaintRect(x, y, w, hgt);
-  web_blit(h.rgba.data(), h.frame.width, h.frame.height, x, y, w, hgt);
+  std::optional<Rect> drawn = DrawnRect(changes, h.font);
+  if (!drawn) return;
+  PaintRect(h.frame, h.palette, h.rgba, *drawn);
+  web_blit(h.rgba.data(), h.frame.width, h.frame.height, drawn->x, drawn->y, drawn->w, drawn->h);
 }
 
 // Takes the page's keys into the keyboard buffer.

@@ -33,8 +33,4 @@ std::optional<console::Key> PcKeyOfPageKey(const PageKey& key) {
   return host::PcKeyOfUsage(key.usage, key.mods);
 }
 
-picture::Palette PaletteForPage(bool mono) {
-  return mono ? picture::MonochromePalette(picture::Phosphor::kGreen) : console::kVgaPalette;
-}
-
 }  // namespace web

@@ -8,7 +8,6 @@
 
 #include "console/machine.h"
 #include "libs/keyboard/usb_keys.h"
-#include "libs/picture/raster.h"
 
 namespace web {
 
@@ -28,8 +27,5 @@ PageKey UnpackPageKey(double packed);
 // The PC's key, by the same rule as the window's: the table's key, or for a
 // character key without Ctrl (Alt only as AltGr) what the layout typed.
 std::optional<console::Key> PcKeyOfPageKey(const PageKey& key);
-
-// The VGA's colours, or the monochrome display's green glow.
-picture::Palette PaletteForPage(bool mono);
 
 }  // namespace web

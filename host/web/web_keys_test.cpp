@@ -1,7 +1,7 @@
-// The page's glue.js names keys by KeyboardEvent.code and packs them into
-// numbers that web_keys.cpp and the shared key table read, and it names the
-// game's data files. These hold the glue's tables to the C++ ones, so that
-// neither side drifts alone.
+// The page's keys.js (the page's and every device's) names keys by
+// KeyboardEvent.code and packs them into numbers that web_keys.cpp and the
+// shared key table read, and glue.js names the game's data files. These hold
+// the scripts' tables to the C++ ones, so that neither side drifts alone.
 #include "host/web/web_keys.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@
 
 namespace {
 
-std::string Glue() {
-  std::ifstream in(TORVANEL_SOURCE_DIR "/host/web/site/glue.js");
+std::string SiteScript(const std::string& name) {
+  std::ifstream in(TORVANEL_SOURCE_DIR "/host/web/site/" + name);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -62,14 +62,14 @@ std::map<std::string, int> GlueObject(const std::string& glue, const std::string
   return std::regex_search(glue, m, object) ? Pairs(m[1]) : std::map<std::string, int>{};
 }
 
-TEST(PageKeys, GlueNamesEveryKeyByTheSharedTablesUsage) {
+TEST(PageKeys, KeysScriptNamesEveryKeyByTheSharedTablesUsage) {
   std::map<std::string, int> shared;
   for (const host::NamedUsage& named : host::NamedUsages()) shared[named.code] = named.usage;
-  EXPECT_EQ(GlueUsages(Glue()), shared);
+  EXPECT_EQ(GlueUsages(SiteScript("keys.js")), shared);
 }
 
-TEST(PageKeys, GluePacksByTheNumbersThePageUnpacks) {
-  const std::string glue = Glue();
+TEST(PageKeys, KeysScriptPacksByTheNumbersThePageUnpacks) {
+  const std::string glue = SiteScript("keys.js");
   const std::map<std::string, int> pack = GlueObject(glue, "PACK");
   const std::map<std::string, int> flag = GlueObject(glue, "FLAG");
   EXPECT_EQ(pack,
@@ -92,7 +92,7 @@ TEST(PageKeys, GluePacksByTheNumbersThePageUnpacks) {
 TEST(PageFiles, GlueNamesTheDataFilesAsTheGameDoes) {
   std::map<std::string, std::string> files;
   std::smatch m;
-  const std::string glue = Glue();
+  const std::string glue = SiteScript("glue.js");
   if (std::regex_search(glue, m, std::regex(R"(const FILES = \{([^}]*)\};)"))) {
     const std::string body = m[1];
     static const std::regex kPair(R"((\w+): '([^']*)')");

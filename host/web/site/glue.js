@@ -88,25 +88,8 @@ var Module = typeof Module != 'undefined' ? Module : {};
     return BANKS.includes(b) ? b : 'main';
   }
 
-  // ---- Keys: KeyboardEvent.code to the USB usage the shared table takes ----
-  const usageOfCode = {};
-  'ABCDEFGHIJKLMNOPQRSTUVWXYZ'.split('').forEach((c, i) => (usageOfCode['Key' + c] = 4 + i));
-  '1234567890'.split('').forEach((c, i) => (usageOfCode['Digit' + c] = 30 + i));
-  Object.assign(usageOfCode, {
-    Enter: 40, Escape: 41, Backspace: 42, Tab: 43, Space: 44, Minus: 45, Equal: 46,
-    BracketLeft: 47, BracketRight: 48, Backslash: 49, IntlHash: 50, Semicolon: 51, Quote: 52,
-    Backquote: 53, Comma: 54, Period: 55, Slash: 56, CapsLock: 57,
-    Insert: 73, Home: 74, PageUp: 75, Delete: 76, End: 77, PageDown: 78,
-    ArrowRight: 79, ArrowLeft: 80, ArrowDown: 81, ArrowUp: 82,
-    NumpadDivide: 84, NumpadMultiply: 85, NumpadSubtract: 86, NumpadAdd: 87, NumpadEnter: 88,
-    Numpad1: 89, Numpad2: 90, Numpad3: 91, Numpad4: 92, Numpad5: 93, Numpad6: 94, Numpad7: 95,
-    Numpad8: 96, Numpad9: 97, Numpad0: 98, NumpadDecimal: 99, IntlBackslash: 100,
-  });
-  for (let n = 1; n <= 10; ++n) usageOfCode['F' + n] = 57 + n;
-
-  // A key's packing and its modifier bits, as web_keys.h unpacks them.
-  const PACK = { flags: 256, typed: 8192 };
-  const FLAG = { shift: 1, ctrl: 2, alt: 4, numLock: 8, altGr: 16 };
+  // ---- Keys: the USB usages and modifier bits of the shared table (keys.js) ----
+  const { usageOfCode, PACK, FLAG } = TorvanelKeys;
   const keys = [];  // packed as web_keys.h says
   let party = null;  // the room, once the game runs
   let wake = null;
@@ -126,13 +109,6 @@ var Module = typeof Module != 'undefined' ? Module : {};
     if (web.stats) web.stats.keyAt = performance.now();
     wakeGame();
   }
-  // One character the layout typed (KeyboardEvent.key), or 0.
-  function typedOf(key) {
-    if (!key) return 0;
-    const cp = key.codePointAt(0);
-    return String.fromCodePoint(cp) === key ? cp : 0;
-  }
-
   // F7 (no key of the game's, and not one the browser keeps) moves the
   // focus from the game to the page's controls and back; a control keeps
   // its keys (Tab, Enter, Space) until it is used or F7 is pressed.
@@ -174,17 +150,11 @@ var Module = typeof Module != 'undefined' ? Module : {};
       if (!e.repeat) toggleFullScreen();
       return;
     }
-    const usage = usageOfCode[e.code];
-    if (usage === undefined) return;
-    // Ctrl with a letter stays the browser's (Ctrl+R, Ctrl+W): the game needs none.
-    if (e.ctrlKey && !e.altKey && usage >= usageOfCode.KeyA && usage <= usageOfCode.KeyZ) return;
+    const key = TorvanelKeys.ofEvent(e);
+    if (!key) return;  // the browser's
     e.preventDefault();
-    if (usage === usageOfCode.CapsLock && e.repeat) return;
-    const altGr = e.getModifierState && e.getModifierState('AltGraph');
-    const num = e.getModifierState ? e.getModifierState('NumLock') : true;
-    const flags = (e.shiftKey ? FLAG.shift : 0) | (e.ctrlKey && !altGr ? FLAG.ctrl : 0) |
-                  (e.altKey || altGr ? FLAG.alt : 0) | (num ? FLAG.numLock : 0) | (altGr ? FLAG.altGr : 0);
-    pushKey(usage, flags, typedOf(e.key));
+    if (key.usage === usageOfCode.CapsLock && e.repeat) return;
+    pushKey(key.usage, key.flags, key.typed);
   }
 
   // ---- The canvas: the rasteriser's picture, only the rectangle that changed ----
@@ -208,35 +178,20 @@ var Module = typeof Module != 'undefined' ? Module : {};
   }
 
   // The largest whole multiple of the picture in device pixels that fits
-  // (so that every pixel of the picture is the same square of the
-  // screen's), or a 4:3 stretch.
+  // (fit.js), or a 4:3 stretch.
   function fitCanvas() {
     if (!canvas) return;
     const box = $('screen-box');
     const aspect = $('aspect') && $('aspect').checked;
-    const dpr = window.devicePixelRatio || 1;
-    const availW = box.clientWidth, availH = window.innerHeight - box.getBoundingClientRect().top - 8;
+    const availH = window.innerHeight - box.getBoundingClientRect().top - 8;
     const full = !!document.fullscreenElement;
-    const h0 = aspect ? 540 : 400, w0 = 720;
-    const scale = (height) => Math.floor(Math.min(availW * dpr / w0, height * dpr / h0));
+    const h0 = aspect ? 540 : 400, dpr = window.devicePixelRatio || 1;
     // The room's panel below the screen keeps in view where the screen keeps a whole scale.
     const panel = $('party');
     const below = !full && panel && !panel.hidden && panel.classList.contains('below') ? panel.offsetHeight + 12 : 0;
-    let k = scale(full ? window.innerHeight : availH - below);
-    if (k < 1 && below) k = scale(availH);
-    let w, h;
-    if (k >= 1) {
-      w = w0 * k / dpr;
-      h = h0 * k / dpr;
-    } else {
-      // Smaller than the picture: scaled down, smoothed.
-      const s = Math.min(availW / w0, Math.max(availH, 200) / h0);
-      w = Math.floor(w0 * s);
-      h = Math.floor(h0 * s);
-    }
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
-    canvas.style.imageRendering = k >= 1 ? 'pixelated' : 'auto';
+    let height = full ? window.innerHeight : availH - below;
+    if (below && !TorvanelFit.fit(720, h0, box.clientWidth, height, dpr).whole) height = availH;
+    TorvanelFit.apply(canvas, 720, h0, box.clientWidth, height);
   }
 
   // The manual's panel beside the game where the game keeps a whole scale
@@ -282,17 +237,9 @@ var Module = typeof Module != 'undefined' ? Module : {};
   // #screen-text keeps the screen as it stands, #screen-lines the same as
   // lines of text, and the live region says what is new, once.
   const reader = TorvanelReader.make();
-  const LIVE_KEPT = 20;  // lines the live region keeps, the newest last
   function announce(lines) {
-    const live = $('live');
-    for (const line of lines) {
-      if (!line) continue;
-      web.said.push(line);
-      const div = document.createElement('div');
-      div.textContent = line;
-      live.appendChild(div);
-    }
-    while (live.childNodes.length > LIVE_KEPT) live.removeChild(live.firstChild);
+    for (const line of lines) if (line) web.said.push(line);
+    TorvanelReader.say($('live'), lines);
   }
   let paceAnnounced = false;  // a slower pace is said once, before the game's first words
   function screenText(text) {
@@ -664,11 +611,8 @@ var Module = typeof Module != 'undefined' ? Module : {};
 
   // Big buttons for a touch screen: each sends its key.
   function touchKey(keyName) {
-    const [code, shift] = keyName.split('+');
-    const usage = usageOfCode[code];
-    if (usage === undefined) return;
-    const ch = code.startsWith('Key') ? code.slice(3).toLowerCase() : code.startsWith('Digit') ? code.slice(5) : '';
-    pushKey(usage, (shift ? FLAG.shift : 0) | FLAG.numLock, ch ? ch.codePointAt(0) : 0);
+    const key = TorvanelKeys.ofTouch(keyName);
+    if (key) pushKey(key.usage, key.flags, key.typed);
   }
 
   function wireButtons() {

@@ -4,7 +4,8 @@
 // players and their scores, the round, the time left and any box over the
 // screen. The frame, its labels, the wheel of points and the indicators are
 // never said; a letter typed at a prompt is said alone. Bundled into
-// torvanel.js ahead of glue.js, which feeds it (TorvanelReader).
+// torvanel.js ahead of glue.js, which feeds it (TorvanelReader), and a file
+// of its own for a device's page, which reads the same screen.
 'use strict';
 
 var TorvanelReader = (function () {
@@ -192,5 +193,18 @@ var TorvanelReader = (function () {
     };
   }
 
-  return { make, lines, plain };
+  // Lines said in the live region `live`, each once, the newest last; it
+  // keeps the last LIVE_KEPT.
+  const LIVE_KEPT = 20;
+  function say(live, said) {
+    for (const line of said) {
+      if (!line) continue;
+      const div = document.createElement('div');
+      div.textContent = line;
+      live.appendChild(div);
+    }
+    while (live.childNodes.length > LIVE_KEPT) live.removeChild(live.firstChild);
+  }
+
+  return { make, lines, plain, say };
 })();

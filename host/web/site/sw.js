@@ -24,11 +24,15 @@ self.addEventListener('activate', (event) => {
 });
 
 // The site's own files from the cache, whatever the query (?bank=, ?clock=);
-// a HEAD is answered by the stored GET. Anything else goes to the network.
+// a HEAD is answered by the stored GET. Anything else goes to the network:
+// a room's addresses and the join page above all, which only the server
+// that holds the rooms can answer (a device's files are not kept).
 self.addEventListener('fetch', (event) => {
   const req = event.request;
   if (req.method !== 'GET' && req.method !== 'HEAD') return;
-  if (new URL(req.url).origin !== self.location.origin) return;
+  const url = new URL(req.url);
+  if (url.origin !== self.location.origin) return;
+  if (url.pathname.startsWith('/room/') || url.pathname === '/join') return;
   event.respondWith(caches.open(CACHE)
     .then((cache) => cache.match(req, { ignoreSearch: true, ignoreMethod: true }))
     .then((hit) => hit || fetch(req)));

@@ -1,9 +1,10 @@
 // The browsers the page's tests drive (Debian's Chromium and Firefox ESR,
-// both through puppeteer-core, Firefox over WebDriver BiDi), and a test's
+// through puppeteer-core, Firefox over WebDriver BiDi), and a test's
 // Session: each page it opens has a profile of its own (a browser context
 // in Chromium, a browser in Firefox, whose pages of one window hide each
 // other, and a hidden page holds the game's clock), every console error of
-// it recorded in page.errors.
+// it recorded in page.errors. For web_test.js, party_test.js and
+// device_test.js.
 'use strict';
 
 const puppeteer = require(process.env.PUPPETEER_CORE || 'puppeteer-core');

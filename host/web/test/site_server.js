@@ -12,15 +12,17 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 const typeOf = (name) => types[path.extname(name)] || 'application/octet-stream';
 
 // `changes`: what is served in place of the site's files, by path ('/sw.js');
-// it may be changed while the server runs.
-function serveSite(site, changes = {}) {
-  const server = http.createServer((req, res) => {
+// it may be changed while the server runs. `route(pathname)`, if given,
+// names the site's file that answers a path of its own ('/room/X' ->
+// '/device.html'), or undefined.
+function siteHandler(site, changes = {}, route = () => undefined) {
+  return (req, res) => {
     const url = new URL(req.url, 'http://x');
     if (changes[url.pathname] !== undefined) {
       res.writeHead(200, { 'Content-Type': typeOf(url.pathname) });
       return res.end(req.method === 'HEAD' ? undefined : changes[url.pathname]);
     }
-    let file = path.join(site, decodeURIComponent(url.pathname));
+    let file = path.join(site, route(url.pathname) || decodeURIComponent(url.pathname));
     if (!file.startsWith(site)) file = site;
     if (file.endsWith('/')) file += 'index.html';
     fs.readFile(file, (err, data) => {
@@ -31,8 +33,12 @@ function serveSite(site, changes = {}) {
       res.writeHead(200, { 'Content-Type': typeOf(file) });
       res.end(req.method === 'HEAD' ? undefined : data);
     });
-  });
+  };
+}
+
+function serveSite(site, changes = {}) {
+  const server = http.createServer(siteHandler(site, changes));
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-module.exports = { serveSite };
+module.exports = { serveSite, siteHandler };
