@@ -16,6 +16,7 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -59,6 +60,10 @@ std::string AddressKey(const asio::ip::address& a) {
 
 using Payload = std::shared_ptr<const std::string>;
 class Server;
+
+// WebSocket connections alive, so that a stop waits for their close frames
+// to go out and no longer.
+int liveSockets = 0;
 struct Room;
 struct DeviceSlot;
 
@@ -72,14 +77,19 @@ class Socket : public std::enable_shared_from_this<Socket> {
         code(std::move(roomCode)),
         address(std::move(from)),
         ws_(std::move(socket)),
-        first_(ws_.get_executor()),
-        server_(server) {}
+        timer_(ws_.get_executor()),
+        server_(server) {
+    ++liveSockets;
+  }
+  ~Socket() { --liveSockets; }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
 
   void Accept(http::request<http::empty_body> request);
   void Send(Payload data, bool binary);
   void Send(std::string text) { Send(std::make_shared<const std::string>(std::move(text)), false); }
   void Close(std::uint16_t closeCode, std::string_view reason);
-  void FirstDone() { first_.cancel(); }
+  void FirstDone() { timer_.cancel(); }
   bool Closing() const { return closing_ || gone_; }
 
   const Kind kind;
@@ -105,7 +115,7 @@ class Socket : public std::enable_shared_from_this<Socket> {
   std::size_t queued_ = 0;
   bool writing_ = false, closing_ = false, gone_ = false;
   websocket::close_reason closeReason_;
-  asio::steady_timer first_;
+  asio::steady_timer timer_;  // for the first message, then for the close
   Server& server_;
 };
 
@@ -192,8 +202,8 @@ void Socket::Accept(http::request<http::empty_body> request) {
       self->Gone();
       return;
     }
-    self->first_.expires_after(seconds(kFirstMessageSeconds));
-    self->first_.async_wait([weak = std::weak_ptr<Socket>(self)](error_code wait) {
+    self->timer_.expires_after(seconds(kFirstMessageSeconds));
+    self->timer_.async_wait([weak = std::weak_ptr<Socket>(self)](error_code wait) {
       std::shared_ptr<Socket> s = weak.lock();
       if (!wait && s && s->stage == party::Stage::kFirst) {
         s->server_.Refuse(*s, party::kClosePolicy, "no first message within 10 seconds");
@@ -266,6 +276,16 @@ void Socket::Close(std::uint16_t closeCode, std::string_view reason) {
   reason = reason.substr(0, party::kReasonMax);
   closeReason_.code = closeCode;
   closeReason_.reason.assign(reason.data(), reason.size());
+  // A peer that reads nothing would hold the close behind its last write
+  // for ever: after a while its connection is cut.
+  timer_.cancel();
+  timer_.expires_after(seconds(kFirstMessageSeconds));
+  timer_.async_wait([weak = std::weak_ptr<Socket>(shared_from_this())](error_code wait) {
+    std::shared_ptr<Socket> s = weak.lock();
+    if (wait || !s || s->gone_) return;
+    error_code ignored;
+    s->ws_.next_layer().close(ignored);
+  });
   if (!writing_) StartClose();
 }
 
@@ -276,7 +296,7 @@ void Socket::StartClose() {
 void Socket::Gone() {
   if (gone_) return;
   gone_ = true;
-  first_.cancel();
+  timer_.cancel();
   server_.OnGone(*this);
 }
 
@@ -777,12 +797,17 @@ int Serve(const Options& options, const std::string& siteDir) {
   if (!server.Listen()) return 1;
   asio::signal_set signals(io, SIGINT, SIGTERM);
   asio::steady_timer last(io);
-  signals.async_wait([&](error_code wait, int) {
-    if (wait) return;
+  // A moment for the close frames to go out: until every WebSocket has
+  // gone, or half a second.
+  std::function<void(int)> wait = [&](int left) {
+    if (liveSockets == 0 || left == 0) return io.stop();
+    last.expires_after(std::chrono::milliseconds(10));
+    last.async_wait([&, left](error_code) { wait(left - 1); });
+  };
+  signals.async_wait([&](error_code ec, int) {
+    if (ec) return;
     server.Stop();
-    // A moment for the close frames to go out.
-    last.expires_after(std::chrono::milliseconds(500));
-    last.async_wait([&](error_code) { io.stop(); });
+    wait(50);
   });
   io.run();
   return 0;
