@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -81,17 +82,34 @@ class PartyServer {
     }
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    out_ = out[0];
     std::string line;
     char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
+    while (read(out_, &c, 1) == 1 && c != '\n') line += c;
     std::size_t colon = line.rfind(':');
     if (line.rfind("torvanel-party: listening on http://127.0.0.1:", 0) != 0) {
       throw std::runtime_error("torvanel-party said: " + line + ReadAll(log_));
     }
     port = static_cast<unsigned short>(std::stoi(line.substr(colon + 1)));
   }
-  ~PartyServer() { Stop(); }
+  ~PartyServer() {
+    Stop();
+    close(out_);
+  }
+  PartyServer(const PartyServer&) = delete;
+  PartyServer& operator=(const PartyServer&) = delete;
+  // What it wrote on standard output after its first line, within `ms`.
+  std::string Output(int ms) {
+    std::string text;
+    pollfd p{out_, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&p, 1, ms) > 0) {
+      ssize_t n = read(out_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+  }
   // Stops it as a signal would and gives its exit status (once; -1 after).
   int Stop() {
     if (pid_ <= 0) return -1;  // never kill(-1, ...): that signals every process
@@ -111,6 +129,7 @@ class PartyServer {
   TempDir site_;
   std::string log_;
   pid_t pid_ = -1;
+  int out_ = -1;
 };
 
 // What a WebSocket read gave: a message, or the close and its reason.
@@ -130,6 +149,7 @@ class Client {
       : ws_(io_) {
     tcp::endpoint at(asio::ip::make_address("127.0.0.1"), port);
     ws_.next_layer().connect(at);
+    ws_.next_layer().set_option(tcp::no_delay(true));
     std::string host = "127.0.0.1:" + std::to_string(port);
     std::string from = origin.value_or("http://" + host);
     ws_.set_option(websocket::stream_base::decorator([from](websocket::request_type& req) {
@@ -174,6 +194,7 @@ class Client {
     pollfd p{ws_.next_layer().native_handle(), POLLIN, 0};
     return poll(&p, 1, ms) == 0;
   }
+  int Handle() { return ws_.next_layer().native_handle(); }
   void Drop() {
     beast::error_code ec;
     ws_.next_layer().shutdown(tcp::socket::shutdown_both, ec);
@@ -597,6 +618,84 @@ TEST(PartyServerTest, ASignalStopsItCleanly) {
   Got got = screen.ws.Read();
   EXPECT_TRUE(got.closed);
   EXPECT_EQ(got.code, 1001);
+}
+
+TEST(PartyServerTest, ADeviceThatReadsNothingIsClosedAndTheRoomGoesOn) {
+  PartyServer server;
+  Screen screen(server);
+  Device reader(server, "join watcher Rd");
+  Client stuck(server.port, Path("device"));
+  // A small receive window, and nothing read: what is sent to it piles up.
+  int small = 4096;
+  setsockopt(stuck.Handle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  stuck.Text("join watcher St");
+  screen.ws.Read();
+  screen.ws.Read();
+  // 4 MB of whole screens, sent no faster than the device that reads takes them.
+  const int kMessages = 1000;
+  std::atomic<int> taken = 0;
+  std::thread reading([&] {
+    for (int i = 1; i <= kMessages; ++i, ++taken) {
+      Got got = reader.ws.Read();
+      if (got.data.size() != party::kWholeBytes) {
+        ADD_FAILURE() << "message " << i << " did not reach the device that reads";
+        taken = kMessages;
+        return;
+      }
+    }
+  });
+  for (int i = 1; i <= kMessages; ++i) {
+    while (taken < i - 4) std::this_thread::yield();
+    screen.ws.Binary(Whole(static_cast<std::uint32_t>(i), 'a'));
+  }
+  reading.join();
+  EXPECT_NE(server.Log().find("too slow"), std::string::npos) << server.Log();
+  EXPECT_EQ(screen.ws.Read().data, "left 2");
+}
+
+TEST(PartyServerTest, ShowJoinDrawsTheJoinAddressAsAQrCode) {
+  PartyServer server({"--show-join", "--public-url", "https://quiz.example.org/"});
+  std::string out = server.Output(2000);
+  EXPECT_NE(out.find("The shared screen: https://quiz.example.org/\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Join at:           https://quiz.example.org/join\n"), std::string::npos);
+  EXPECT_NE(out.find("\u2588\u2588\u2588\u2588"), std::string::npos);  // the quiet zone
+  EXPECT_NE(out.find("\u2580"), std::string::npos);
+}
+
+TEST(PartyServerCommandTest, ItsCommandLineIsCheckedBeforeItListens) {
+  using testing_support::RunProgram;
+  testing_support::Result help = RunProgram({TORVANEL_PARTY, "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--grace-seconds N"), std::string::npos);
+  EXPECT_EQ(RunProgram({TORVANEL_PARTY, "--version"}).out.rfind("torvanel-party ", 0), 0u);
+  TempDir empty;
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--port", "65536"}, "torvanel-party: --port takes a number from 0 to 65535, not 65536\n"},
+      {{"--port"}, "torvanel-party: --port needs a value\n"},
+      {{"--colour"}, "torvanel-party: unknown option --colour (see --help)\n"},
+      {{"--public-url", "quiz.example.org"},
+       "torvanel-party: --public-url takes an http:// or https:// address\n"},
+      {{"--allow-origin", "https://a.example/page"},
+       "torvanel-party: --allow-origin takes an origin such as https://quiz.example.org\n"},
+      {{"--site", empty.File("none")},
+       "torvanel-party: no site to serve: give --site DIR, the web build's site "
+       "(scripts/build_web.sh "
+       "makes build-web/site)\n"},
+      {{"--site", empty.path(), "--listen", "everywhere"},
+       "torvanel-party: --listen takes an IP address, not everywhere\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {TORVANEL_PARTY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    testing_support::Result r = RunProgram(argv);
+    EXPECT_NE(r.status, 0) << c.args[0];
+    EXPECT_EQ(r.err, c.error);
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 }  // namespace

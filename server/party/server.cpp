@@ -197,6 +197,13 @@ void Socket::Accept(http::request<http::empty_body> request) {
   // small write buffer is then all a connection keeps.
   ws_.auto_fragment(false);
   ws_.write_buffer_bytes(512);
+  // A device's kernel buffer is kept small too, so that what piles up for a
+  // slow device is seen in its queue, not hidden in megabytes the kernel
+  // would grow to hold.
+  if (kind == Kind::kDevice) {
+    error_code ignored;
+    ws_.next_layer().set_option(asio::socket_base::send_buffer_size(kDeviceKernelBuffer), ignored);
+  }
   ws_.async_accept(request, [self = shared_from_this()](error_code ec) {
     if (ec) {
       self->Gone();
@@ -306,6 +313,9 @@ void Server::Refuse(Socket& s, std::uint16_t code, std::string_view reason) {
   std::string who = s.kind == Socket::Kind::kScreen ? "a shared screen" : "a device";
   Log("closed " + who + " of room " + s.code + " from " + s.address + ": " + std::string(reason));
   s.Close(code, reason);
+  // Its room treats it as gone at once: the close may wait behind a write
+  // the peer never reads.
+  OnGone(s);
 }
 
 void Server::OnMessage(Socket& s, std::string_view data, bool binary) {
@@ -756,6 +766,9 @@ void Server::Accept() {
       });
       return;
     }
+    // Keys and screen changes are small and each is wanted at once.
+    error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
     std::make_shared<HttpSession>(std::move(socket), *this)->Start();
     Accept();
   });

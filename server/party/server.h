@@ -18,6 +18,7 @@ inline constexpr int kIdleSeconds = 30;                 // silence before a peer
 inline constexpr std::size_t kHttpHeaderMax = 8192;     // bytes of a request's header
 inline constexpr std::size_t kDeviceReadMax = 1024;     // bytes a device's frame may have at all
 inline constexpr std::size_t kDeviceQueueMax = 65536;   // bytes waiting to go to one device
+inline constexpr int kDeviceKernelBuffer = 65536;       // a device socket's send buffer
 inline constexpr std::size_t kScreenQueueMax = 262144;  // bytes waiting to go to a shared screen
 
 // Runs until SIGINT or SIGTERM; returns the exit status. `site` is a
