@@ -529,6 +529,15 @@ TEST(PartyServerTest, KeysAndJoinsAreLimited) {
   EXPECT_EQ(got.code, 4029);
   EXPECT_EQ(got.reason, "too many joins from this address: wait a minute");
   EXPECT_NE(server.Log().find("too many joins"), std::string::npos);
+  // Rooms opened from one address count alike: one above, nine more.
+  std::vector<std::unique_ptr<Screen>> rooms;
+  for (const char* code : {"3333333", "4444444", "5555555", "6666666", "7777777", "8888888",
+                           "9999999", "AAAAAAA", "BBBBBBB"}) {
+    rooms.push_back(std::make_unique<Screen>(server, code));
+  }
+  Client tooMany(server.port, Path("screen", "CCCCCCC"));
+  tooMany.Text("open");
+  EXPECT_EQ(tooMany.Read().code, 4029);
 }
 
 TEST(PartyServerTest, AWebSocketFromAnotherOriginIsRefused) {

@@ -147,7 +147,8 @@ class Server {
         site(std::move(canonicalSite)),
         acceptor_(context),
         retry_(context),
-        joins_(static_cast<std::size_t>(o.joinLimit)) {}
+        joins_(static_cast<std::size_t>(o.joinLimit)),
+        opens_(static_cast<std::size_t>(o.joinLimit)) {}
 
   bool Listen();
   void Stop();
@@ -180,6 +181,7 @@ class Server {
   tcp::acceptor acceptor_;
   asio::steady_timer retry_;
   party::JoinLimit joins_;
+  party::JoinLimit opens_;  // rooms opened, by the same rule: no address fills the server
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
 };
 
@@ -355,6 +357,10 @@ void Server::OnScreen(Socket& s, std::string_view data, bool binary) {
 
 void Server::Open(Socket& s) {
   if (Find(s.code)) return Refuse(s, party::kCloseRoomInUse, party::kReasonRoomInUse);
+  if (!opens_.Take(s.address, party::Clock::now())) {
+    return Refuse(s, party::kCloseTooManyJoins,
+                  "too many rooms opened from this address: wait a minute");
+  }
   if (rooms_.size() >= static_cast<std::size_t>(options.maxRooms)) {
     return Refuse(s, 1013, "the server holds as many rooms as it may: try again later");
   }
