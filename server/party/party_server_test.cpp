@@ -95,6 +95,10 @@ class PartyServer {
   ~PartyServer() {
     Stop();
     close(out_);
+    // In a sanitizer's build, what it found in the server is in its log.
+    std::string log = Log();
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
+    EXPECT_EQ(log.find("runtime error:"), std::string::npos) << log;
   }
   PartyServer(const PartyServer&) = delete;
   PartyServer& operator=(const PartyServer&) = delete;
@@ -441,17 +445,14 @@ TEST(PartyServerTest, ARejoinWithItsTokenKeepsTheDevicesId) {
 
 TEST(PartyServerTest, AScreenThatDropsMayResumeWithinTheGrace) {
   PartyServer server({"--grace-seconds", "5"});
-  std::string token;
-  Device* device = nullptr;
   auto screen = std::make_unique<Screen>(server);
-  token = screen->token;
+  std::string token = screen->token;
   Device d(server, "join player Eve");
-  device = &d;
   screen->ws.Read();
   screen->ws.Drop();
   screen.reset();
   // The device is told nothing and stays.
-  EXPECT_TRUE(device->ws.Quiet(300));
+  EXPECT_TRUE(d.ws.Quiet(300));
   Client wrong(server.port, Path("screen"));
   wrong.Text("resume " + std::string(32, '0'));
   EXPECT_EQ(wrong.Read().code, 4004);
@@ -459,7 +460,7 @@ TEST(PartyServerTest, AScreenThatDropsMayResumeWithinTheGrace) {
   back.Text("resume " + token);
   EXPECT_EQ(back.Read().data, "resumed");
   EXPECT_EQ(back.Read().data, "joined 1 player Eve");
-  device->ws.Text("key 4 0 97");
+  d.ws.Text("key 4 0 97");
   EXPECT_EQ(back.Read().data, "key 1 4 0 97");
 }
 
@@ -538,6 +539,23 @@ TEST(PartyServerTest, KeysAndJoinsAreLimited) {
   Client tooMany(server.port, Path("screen", "CCCCCCC"));
   tooMany.Text("open");
   EXPECT_EQ(tooMany.Read().code, 4029);
+}
+
+TEST(PartyServerTest, ARoomHoldsSixtyFourDevicesDroppedOnesIncluded) {
+  PartyServer server({"--join-limit", "0"});
+  Screen screen(server);
+  std::vector<std::unique_ptr<Device>> devices;
+  for (int i = 0; i < 64; ++i)
+    devices.push_back(std::make_unique<Device>(server, "join watcher W"));
+  devices.back()->ws.Drop();  // dropped, it keeps its place
+  Client full(server.port, Path("device"));
+  full.Text("join watcher W");
+  Got got = full.Read();
+  EXPECT_EQ(got.code, 1008);
+  EXPECT_EQ(got.reason, "the room is full: 64 devices");
+  Client back(server.port, Path("device"));
+  back.Text("rejoin " + devices.back()->token);
+  EXPECT_EQ(back.Read().data, "welcome 64 " + devices.back()->token);
 }
 
 TEST(PartyServerTest, AWebSocketFromAnotherOriginIsRefused) {
