@@ -249,7 +249,9 @@ void Socket::Send(Payload data, bool binary) {
       queue_.pop_back();
     }
     server_.Refuse(*this, party::kClosePolicy,
-                   "too slow: the screen's changes piled up; join again to catch up");
+                   kind == Kind::kDevice
+                       ? "too slow: the screen's changes piled up; join again to catch up"
+                       : "too slow: the room's messages piled up");
     return;
   }
   queued_ += data->size();
