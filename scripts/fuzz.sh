@@ -15,7 +15,7 @@ cmake --build "$build" -j "${2:-6}" >/dev/null
 # system that costs next to nothing.
 if [ -z "$TMPDIR" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
-targets=$(find console data game libs host tools -name '*_fuzz.cpp' | sort)
+targets=$(find console data game libs host tools server -name '*_fuzz.cpp' | sort)
 case $build in /*) ;; *) build="$top/$build" ;; esac
 work="$build/fuzz"
 for src in $targets; do

@@ -10,8 +10,9 @@ fi
 # xvfb: a display of their own for the window's tests and figures; openbox and
 # xdotool: a window manager there, so that a test can minimise the window;
 # x11-apps and x11-utils: xwd and xprop, with which that test reads the window;
-# strace: a test kills the game's first start at each of its renames.
-need="cmake make g++ clang libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libsdl2-dev tmux python3 zlib1g-dev console-data xvfb openbox xdotool x11-apps x11-utils strace"
+# strace: a test kills the game's first start at each of its renames;
+# libboost-dev (Beast, Asio) and libqrencode-dev: the party server.
+need="cmake make g++ clang libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libsdl2-dev tmux python3 zlib1g-dev console-data xvfb openbox xdotool x11-apps x11-utils strace libboost-dev libqrencode-dev pkg-config"
 missing=""
 for p in $need; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
