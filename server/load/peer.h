@@ -3,6 +3,10 @@
 #pragma once
 
 // Before Asio: Boost 1.74's awaitable.hpp uses std::exchange without it.
+// clang-format off
+#include <utility>
+// clang-format on
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
