@@ -10,7 +10,8 @@
 # libraries; what more than one native host needs is in host/common. The
 # tools (tools/) use the console, the data and the libraries; the manual
 # viewer is a program on the console, as the game is. host/ and tools/ never
-# include each other. A program's main (main.cpp, *_main.cpp) stands on top:
+# include each other. The party server and its load (server/) use the
+# console, the data and the libraries. A program's main (main.cpp, *_main.cpp) stands on top:
 # it may use the hosts, and a host's main the game. Tests, benchmarks and
 # fuzzers may also use the sim host, tests/ and the programs they run.
 # usage: tests/check_layers.sh [TOP]
@@ -32,6 +33,7 @@ tools              console data libs tools
 tools/torvadoc     console
 content            console data libs tools
 tests              console data help game libs host tools tests
+server             console data libs server
 '
 # What a program's main may use besides its layer, and a host's main more.
 mains='(^|/)([a-z_]+_)?main\.cpp$'
@@ -43,7 +45,7 @@ programs='game tools/torvadoc'
 # Files that test, measure or fuzz their folder.
 testing='(_test|_bench|_fuzz)\.cpp$|(_fixture|_testing|_support|test_support)\.h$'
 
-files=$(find console data help game libs host tools content tests -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+files=$(find console data help game libs host tools content server tests -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 [ -n "$files" ] || { echo "no sources under $(pwd)"; exit 2; }
 
 # shellcheck disable=SC2086
@@ -64,7 +66,7 @@ bad=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/[^"]+"' $fil
     {
       file = $0; sub(/:.*/, "", file)
       inc = $0; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
-      if (inc !~ /^(console|data|help|game|libs|host|tools|content|tests)\//) next
+      if (inc !~ /^(console|data|help|game|libs|host|tools|content|server|tests)\//) next
       best = 0
       for (r = 1; r <= count; r++)
         if (within(file, path[r]) && (best == 0 || length(path[r]) > length(path[best]))) best = r
