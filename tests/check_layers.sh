@@ -10,8 +10,8 @@
 # libraries; what more than one native host needs is in host/common. The
 # tools (tools/) use the console, the data and the libraries; the manual
 # viewer is a program on the console, as the game is. host/ and tools/ never
-# include each other. The party server and its load (server/) use the
-# console, the data and the libraries. A program's main (main.cpp, *_main.cpp) stands on top:
+# include each other. The servers (server/) use the console, the data and
+# the libraries. A program's main (main.cpp, *_main.cpp) stands on top:
 # it may use the hosts, and a host's main the game. Tests, benchmarks and
 # fuzzers may also use the sim host, tests/ and the programs they run.
 # usage: tests/check_layers.sh [TOP]
@@ -32,8 +32,8 @@ host/terminal/tmux_session.h console host/common tests
 tools              console data libs tools
 tools/torvadoc     console
 content            console data libs tools
-tests              console data help game libs host tools tests
 server             console data libs server
+tests              console data help game libs host tools tests
 '
 # What a program's main may use besides its layer, and a host's main more.
 mains='(^|/)([a-z_]+_)?main\.cpp$'

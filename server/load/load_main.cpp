@@ -426,7 +426,7 @@ int Latency(const Options& o) {
     Figures figures;
     std::shared_ptr<Room> room;
   };
-  std::vector<Target> targets{{"torvanel-party", o.port, {}, nullptr},
+  std::vector<Target> targets{{"the server", o.port, {}, nullptr},
                               {"minimal relay", relay.port(), {}, nullptr}};
   for (std::size_t t = 0; t < targets.size(); ++t) {
     targets[t].room = load.Open(targets[t].port, Code(t), 4, 50, &targets[t].figures);
