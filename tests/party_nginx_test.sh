@@ -11,7 +11,7 @@ command -v nginx >/dev/null 2>&1 || { echo "SKIP: nginx is not installed (script
 [ -x "$load" ] || { echo "missing $load"; exit 1; }
 if [ -x "$bin/torvanel-party" ]; then
   what=torvanel-party
-  serve() { "$bin/torvanel-party" --listen 127.0.0.1 --port "$1"; }
+  serve() { "$bin/torvanel-party" --listen 127.0.0.1 --port "$1" --site "$work/site" --join-limit 0; }
 else
   # Where the server is not built, the load's minimal relay stands in.
   what="the minimal relay of torvanel-party-load (torvanel-party is not built)"
@@ -19,6 +19,7 @@ else
 fi
 
 work=$(mktemp -d)
+mkdir "$work/site" && echo "the site" >"$work/site/index.html"
 pids=""
 cleanup() {
   for p in $pids; do kill "$p" 2>/dev/null; done

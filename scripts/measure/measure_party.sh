@@ -11,8 +11,11 @@ build=${1:-build}
 load="$build/bin/torvanel-party-load"
 [ -x "$load" ] || { echo "build first: $load is missing" >&2; exit 1; }
 server=${PARTY_SERVER:-$build/bin/torvanel-party}
+work=$(mktemp -d)
 if [ -x "$server" ]; then
-  serve() { exec "$server" --listen 127.0.0.1 --port "$1"; }
+  # The site's files play no part here: a page of one line.
+  mkdir "$work/site" && echo "site" >"$work/site/index.html"
+  serve() { exec "$server" --listen 127.0.0.1 --port "$1" --site "$work/site"; }
   echo "  server: $server"
 else
   serve() { exec "$load" relay --port "$1"; }
@@ -22,7 +25,6 @@ fi
 ulimit -n "$(ulimit -Hn)"
 echo "  open files allowed: $(ulimit -n) a process"
 
-work=$(mktemp -d)
 pid=""
 stop() {
   if [ -n "$pid" ]; then
