@@ -19,11 +19,13 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
+#include "libs/party/messages.h"
+#include "libs/party/screen_state.h"
 #include "server/load/peer.h"
 #include "server/load/relay.h"
-#include "server/load/screen_messages.h"
 #include "server/load/tcp_bytes.h"
 
 namespace party_load {
@@ -186,6 +188,41 @@ std::string Code(std::uint64_t n) {
   return code;
 }
 
+using party::Run;
+const party::KeyPress kSpace{44, 0, U' '};
+using party::kCells;
+
+party::ScreenHeader Header(std::uint32_t sequence) {
+  party::ScreenHeader h;
+  h.sequence = sequence;
+  h.cursorFlags = 1;  // visible, at row 1, column 1
+  h.scanFirst = 6;
+  h.scanLast = 7;
+  return h;
+}
+
+// A whole screen of blanks in light grey on black with TEXT at its top left.
+std::string WholeScreen(std::uint32_t sequence, const std::string& text) {
+  std::string cells;
+  for (std::size_t cell = 0; cell < kCells; ++cell) {
+    cells += cell < text.size() ? text[cell] : ' ';
+    cells += '\x07';
+  }
+  return party::WriteWholeScreen(Header(sequence), cells);
+}
+
+std::string Changes(std::uint32_t sequence, const std::vector<Run>& runs) {
+  return party::WriteChanges(Header(sequence), runs);
+}
+
+// The kind and sequence number of a screen message as it reached a device.
+std::pair<int, std::uint32_t> KindAndSequence(const std::string& m) {
+  if (m.size() < party::kHeaderBytes) return {0, 0};
+  std::uint32_t sequence = 0;
+  for (std::size_t i = 4; i >= 1; --i) sequence = sequence << 8 | static_cast<unsigned char>(m[i]);
+  return {static_cast<unsigned char>(m[0]), sequence};
+}
+
 // A small change as a key's answer: 8 cells of row 10.
 std::vector<Run> KeyAnswer(std::uint32_t n) {
   std::string cells;
@@ -233,11 +270,11 @@ struct Room {
   std::string code;
   std::shared_ptr<Client> screen;
   std::vector<std::shared_ptr<Client>> players, watchers;
-  std::vector<int> playerIds;
+  std::vector<std::uint32_t> playerIds;
   bool opened = false, ended = false;
   int welcomed = 0, wholes = 0, devices = 0;
   std::uint32_t sequence = 0;
-  std::unordered_map<int, std::deque<Clock::time_point>> keysSent;
+  std::unordered_map<std::uint32_t, std::deque<Clock::time_point>> keysSent;
   struct InFlight {
     Clock::time_point sent;
     int seen = 0;
@@ -253,7 +290,7 @@ struct Room {
   void End() {
     ended = true;
     if (screen && !screen->closed()) {
-      screen->Send("end");
+      screen->Send(party::Write(party::End{}));
       screen->Close(1000, "");
     }
   }
@@ -277,20 +314,21 @@ class Load {
     room->figures = figures;
     room->screen = std::make_shared<Client>(io);
     std::weak_ptr<Room> weak = room;
-    room->screen->onOpen = [s = room->screen.get()] { s->Send("open"); };
+    room->screen->onOpen = [s = room->screen.get()] { s->Send(party::Write(party::Open{})); };
     room->screen->onMessage = [this, weak, port, players, watchers](bool binary, std::string& m) {
       auto r = weak.lock();
       if (!r || binary) return;
-      if (m.rfind("opened ", 0) == 0) {
+      auto read = party::ReadToScreen(m);
+      if (!read) return;
+      if (std::holds_alternative<party::Opened>(*read.message)) {
         r->opened = true;
         r->screen->Send(
             std::make_shared<const std::string>(WholeScreen(++r->sequence, "TORVANEL " + r->code)),
             true);
         for (int i = 0; i < players + watchers; ++i) Join(port, r, i < players, i);
-      } else if (m.rfind("key ", 0) == 0) {
+      } else if (auto* key = std::get_if<party::KeyFrom>(&*read.message)) {
         auto now = Clock::now();
-        int id = std::atoi(m.c_str() + 4);
-        auto& sent = r->keysSent[id];
+        auto& sent = r->keysSent[key->id];
         Clock::time_point t = now;
         if (!sent.empty()) {
           t = sent.front();
@@ -314,16 +352,18 @@ class Load {
     (player ? room->players : room->watchers).push_back(device);
     std::weak_ptr<Room> weak = room;
     std::string join =
-        std::string("join ") + (player ? "player P" : "watcher W") + std::to_string(n);
+        party::Write(party::Join{player ? party::Role::kPlayer : party::Role::kWatcher,
+                                 (player ? "P" : "W") + std::to_string(n)});
     device->onOpen = [d = device.get(), join] { d->Send(join); };
     if (player) room->playerIds.push_back(0);
     device->onMessage = [weak, player, n](bool binary, std::string& m) {
       auto r = weak.lock();
       if (!r) return;
       if (!binary) {
-        if (m.rfind("welcome ", 0) == 0) {
+        auto read = party::ReadToDevice(m);
+        if (read && std::holds_alternative<party::Welcome>(*read.message)) {
           r->welcomed++;
-          if (player) r->playerIds[static_cast<std::size_t>(n)] = std::atoi(m.c_str() + 8);
+          if (player) r->playerIds[static_cast<std::size_t>(n)] = std::get<party::Welcome>(*read.message).id;
         }
         return;
       }
@@ -356,7 +396,7 @@ class Load {
   static void Key(Room& room, std::size_t n) {
     if (n >= room.players.size() || room.playerIds[n] == 0) return;
     room.keysSent[room.playerIds[n]].push_back(Clock::now());
-    room.players[n]->Send("key 44 0 32");
+    room.players[n]->Send(party::Write(kSpace));
   }
 
   // Runs the loop until DONE holds or SECONDS pass; whether DONE held.
@@ -637,7 +677,8 @@ int Bytes(const Options& o) {
     auto player1 = TcpBytesOf(room->players[0]->fd());
     auto screen1 = TcpBytesOf(room->screen->fd());
     std::cout << "  a key: from the player, TCP " << player1.acked - player0.acked
-              << " (frame of \"key 44 0 32\": " << 11 + FrameHeader(11, true)
+              << " (frame of \"" << party::Write(kSpace)
+              << "\": " << party::Write(kSpace).size() + static_cast<std::size_t>(FrameHeader(party::Write(kSpace).size(), true))
               << "); to the screen as the server passes it on, TCP "
               << screen1.received - screen0.received << "\n";
   }
@@ -670,9 +711,12 @@ int Probe(const Options& o) {
       // A watcher joins directly: welcomed where the room is, 4004 elsewhere.
       int answer = 0;
       auto device = std::make_shared<Client>(load.io);
-      device->onOpen = [d = device.get()] { d->Send("join watcher PROBE"); };
+      device->onOpen = [d = device.get()] {
+        d->Send(party::Write(party::Join{party::Role::kWatcher, "PROBE"}));
+      };
       device->onMessage = [&answer, d = device.get()](bool binary, std::string& m) {
-        if (!binary && m.rfind("welcome ", 0) == 0) {
+        auto read = party::ReadToDevice(m);
+        if (!binary && read && std::holds_alternative<party::Welcome>(*read.message)) {
           answer = 1;
           d->Close(1000, "");
         }

@@ -1,55 +1,17 @@
 #include "server/load/relay.h"
 
 #include <boost/beast/http.hpp>
-#include <random>
 #include <sstream>
+#include <variant>
 #include <vector>
 
-#include "server/load/screen_messages.h"
+#include "libs/party/messages.h"
+#include "libs/party/room_code.h"
 
 namespace party_load {
 
 namespace http = beast::http;
 
-namespace {
-
-std::string Token() {
-  static std::random_device random;
-  std::string t;
-  const char* hex = "0123456789abcdef";
-  for (int i = 0; i < 32; ++i) t += hex[random() % 16];
-  return t;
-}
-
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-// Applies a changes message to a whole screen; false when a run does not fit.
-bool Apply(std::string& whole, const std::string& changes) {
-  std::size_t at = kHeaderBytes;
-  while (at + 3 <= changes.size()) {
-    int first =
-        static_cast<unsigned char>(changes[at]) | static_cast<unsigned char>(changes[at + 1]) << 8;
-    int count = static_cast<unsigned char>(changes[at + 2]);
-    at += 3;
-    if (count == 0 || first + count > kCells ||
-        at + 2 * static_cast<std::size_t>(count) > changes.size())
-      return false;
-    whole.replace(kHeaderBytes + 2 * static_cast<std::size_t>(first),
-                  2 * static_cast<std::size_t>(count), changes, at,
-                  2 * static_cast<std::size_t>(count));
-    at += 2 * static_cast<std::size_t>(count);
-  }
-  if (at != changes.size()) return false;
-  whole.replace(1, kHeaderBytes - 1, changes, 1, kHeaderBytes - 1);
-  return true;
-}
-
-}  // namespace
 
 class RelaySession : public Peer {
  public:
@@ -109,54 +71,52 @@ class RelaySession : public Peer {
   void FromScreen(bool binary, std::string&& message) {
     Relay::Room* room = MyRoom();
     if (!owner_) {
-      if (binary || message != "open") return Close(1008, "open first");
-      if (room) return Close(4001, "room code in use");
+      auto open = party::ReadScreenText(message, party::Stage::kFirst);
+      if (binary || !open || !std::holds_alternative<party::Open>(*open.message))
+        return Close(party::kClosePolicy, "open first");
+      if (room) return Close(party::kCloseRoomInUse, std::string(party::kReasonRoomInUse));
       relay_.rooms_[code_].screen = Self();
       owner_ = true;
-      return Send("opened " + Token());
+      return Send(party::Write(party::Opened{party::NewToken()}));
     }
     if (!room) return;
     if (binary) {
-      auto [kind, sequence] = KindAndSequence(message);
-      if (kind == 1 && message.size() == kHeaderBytes + kScreenBytes)
-        room->whole = message;
-      else if (kind != 2 || room->whole.empty() || !Apply(room->whole, message))
-        return Close(1008, "not a screen message");
+      std::string_view refused = room->screen_state.Apply(message);
+      if (!refused.empty()) return Close(party::kClosePolicy, std::string(refused));
       auto shared = std::make_shared<const std::string>(std::move(message));
       for (auto& [id, device] : room->devices) device->Send(shared, true);
       return;
     }
-    auto words = Words(message);
-    if (message == "end") return End();
-    if (words.size() == 2 && words[0] == "remove") {
-      auto it = room->devices.find(std::atoi(words[1].c_str()));
-      if (it != room->devices.end()) it->second->Close(4003, "removed by the shared screen");
-      return;
+    auto text = party::ReadScreenText(message, party::Stage::kIn);
+    if (!text) return Close(party::kClosePolicy, std::string(text.reason));
+    if (std::holds_alternative<party::End>(*text.message)) return End();
+    if (auto* remove = std::get_if<party::Remove>(&*text.message)) {
+      auto it = room->devices.find(remove->id);
+      if (it != room->devices.end())
+        it->second->Close(party::kCloseRemoved, std::string(party::kReasonRemoved));
     }
-    Close(1008, "unknown message");
   }
 
   void FromDevice(bool binary, const std::string& message) {
     Relay::Room* room = MyRoom();
-    auto words = Words(message);
-    if (id_ == 0) {
-      if (binary || words.size() < 3 || words[0] != "join" ||
-          (words[1] != "player" && words[1] != "watcher"))
-        return Close(1008, "join first");
-      if (!room) return Close(4004, "no such room");
+    auto read = party::ReadDeviceMessage(message, id_ == 0 ? party::Stage::kFirst : party::Stage::kIn);
+    if (binary || !read) return Close(party::kClosePolicy, binary ? "text only" : std::string(read.reason));
+    if (auto* join = std::get_if<party::Join>(&*read.message)) {
+      if (!room) return Close(party::kCloseNoRoom, std::string(party::kReasonNoRoom));
       id_ = room->nextId++;
-      player_ = words[1] == "player";
+      player_ = join->role == party::Role::kPlayer;
       room->devices[id_] = Self();
-      Send("welcome " + std::to_string(id_) + " " + Token());
-      if (!room->whole.empty()) Send(std::make_shared<const std::string>(room->whole), true);
+      Send(party::Write(party::Welcome{id_, party::NewToken()}));
+      if (room->screen_state.HasScreen())
+        Send(std::make_shared<const std::string>(room->screen_state.WholeMessage()), true);
       if (auto screen = room->screen.lock())
-        screen->Send("joined " + std::to_string(id_) + message.substr(4));
+        screen->Send(party::Write(party::Joined{id_, join->role, join->name}));
       return;
     }
-    if (binary || words.size() != 4 || words[0] != "key") return Close(1008, "unknown message");
+    auto* key = std::get_if<party::KeyPress>(&*read.message);
+    if (!key) return Close(party::kClosePolicy, "no rejoining here");
     if (!player_ || !room) return;
-    if (auto screen = room->screen.lock())
-      screen->Send("key " + std::to_string(id_) + message.substr(3));
+    if (auto screen = room->screen.lock()) screen->Send(party::Write(party::KeyFrom{id_, *key}));
   }
 
   void End() {
@@ -166,8 +126,8 @@ class RelaySession : public Peer {
     relay_.rooms_.erase(code_);
     owner_ = false;
     for (auto& [id, device] : devices) {
-      device->Send("ended The game has ended: the shared screen has left.");
-      device->Close(1000, "");
+      device->Send(party::Write(party::Ended{}));
+      device->Close(party::kCloseNormal, "");
     }
   }
 
@@ -178,7 +138,7 @@ class RelaySession : public Peer {
     auto it = room->devices.find(id_);
     if (it == room->devices.end() || it->second.get() != this) return;
     room->devices.erase(it);
-    if (auto screen = room->screen.lock()) screen->Send("left " + std::to_string(id_));
+    if (auto screen = room->screen.lock()) screen->Send(party::Write(party::Left{id_}));
   }
 
   Relay& relay_;
@@ -186,7 +146,7 @@ class RelaySession : public Peer {
   http::request<http::string_body> request_;
   std::string code_;
   bool screen_ = false, owner_ = false, player_ = false;
-  int id_ = 0;
+  std::uint32_t id_ = 0;
 };
 
 Relay::Relay(net::io_context& io, const std::string& address, unsigned short port)

@@ -1,5 +1,5 @@
 // A minimal relay of rooms (docs/party.md, without resuming, rate limits or
-// checks): the floor a real server's time is measured against, and a
+// origins, on libs/party's messages and screen): the floor a real server's time is measured against, and a
 // stand-in server where torvanel-party is not built.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "libs/party/screen_state.h"
 #include "server/load/peer.h"
 
 namespace party_load {
@@ -25,9 +26,9 @@ class Relay {
   friend class RelaySession;
   struct Room {
     std::weak_ptr<RelaySession> screen;
-    std::map<int, std::shared_ptr<RelaySession>> devices;
-    std::string whole;  // the last whole screen, kept up to date
-    int nextId = 1;
+    std::map<std::uint32_t, std::shared_ptr<RelaySession>> devices;
+    party::ScreenState screen_state;  // the last whole screen, kept up to date
+    std::uint32_t nextId = 1;
   };
   void Accept();
 
