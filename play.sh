@@ -42,7 +42,8 @@ if [ "$1" = "--party" ]; then
     esac
   done
   python3 scripts/serve_web.py --check "$port" --party || exit $?
-  scripts/setup.sh --web
+  scripts/setup.sh
+  scripts/setup_web.sh --no-browser-tests  # the page's build; the browser tests are not played
   build=${BUILD_DIR:-build}
   scripts/build_web.sh >/dev/null
   cmake --build "$build" -j "$(nproc)" --target torvanel-party >/dev/null
