@@ -45,8 +45,12 @@ if [ "$1" = "--party" ]; then
   scripts/setup.sh
   scripts/setup_web.sh --no-browser-tests  # the page's build; the browser tests are not played
   build=${BUILD_DIR:-build}
-  scripts/build_web.sh >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target torvanel-party >/dev/null
+  # What the builds say is shown only when one fails: the first thing on
+  # the screen is then the addresses to join by.
+  log=$(mktemp)
+  { scripts/build_web.sh && cmake --build "$build" -j "$(nproc)" --target torvanel-party; } >"$log" 2>&1 ||
+    { cat "$log"; rm -f "$log"; exit 1; }
+  rm -f "$log"
   # The devices join by this machine's first address that is not loopback
   # (IPv4 first), and by localhost where it has none.
   address=$(hostname -I 2>/dev/null | tr ' ' '\n' | grep -v ':' | grep . | head -n 1) || true

@@ -11,11 +11,11 @@ command -v nginx >/dev/null 2>&1 || { echo "SKIP: nginx is not installed (script
 [ -x "$load" ] || { echo "missing $load"; exit 1; }
 if [ -x "$bin/torvanel-party" ]; then
   what=torvanel-party
-  serve() { "$bin/torvanel-party" --listen 127.0.0.1 --port "$1" --site "$work/site" --join-limit 0; }
+  serve() { exec "$bin/torvanel-party" --listen 127.0.0.1 --port "$1" --site "$work/site" --join-limit 0; }
 else
   # Where the server is not built, the load's minimal relay stands in.
   what="the minimal relay of torvanel-party-load (torvanel-party is not built)"
-  serve() { "$load" relay --port "$1"; }
+  serve() { exec "$load" relay --port "$1"; }
 fi
 
 work=$(mktemp -d)
@@ -53,7 +53,9 @@ PY
 }
 
 for port in $one $two; do
-  serve "$port" >"$work/server-$port.log" 2>&1 &
+  # In a process of its own that is the server itself, so that the kill at
+  # the end reaches it.
+  (serve "$port") >"$work/server-$port.log" 2>&1 &
   pids="$pids $!"
 done
 
