@@ -65,7 +65,10 @@ PY
 }
 
 failed=0
-run "A key, one room of 4 players and 50 watchers" latency --keys 1000 --rate 50 || failed=1
+run "A key, one room of 4 players and 50 watchers, its screen's spinner stepping" \
+  latency --keys 400 --rate 20 --spin 18.2 || failed=1
+run "The same with keys in quick succession (50 a second), no spinner" \
+  latency --keys 1000 --rate 50 --spin 0 || failed=1
 run "1,000 active rooms, 20 s" active --rooms 1000 --seconds 20 || failed=1
 run "10,000 idle rooms" idle --rooms 10000 || failed=1
 run "Bytes on the wire" bytes || failed=1

@@ -49,6 +49,8 @@ const char* kUsage =
     "           key and a screen change; then asks every PORT directly whether it has the room\n"
     "  relay    the minimal relay alone, on --port, until stopped\n"
     "options: --port N (the server's), --pid PID (the server's, for CPU and memory),\n"
+    "  --keys N and --rate R (latency: keys to each, a second), --spin HZ (the screen's\n"
+    "  spinner steps a second: latency 18.2, else 0),\n"
     "  --origin URL (the page's origin sent; http://127.0.0.1:PORT by default)\n";
 
 struct Options {
@@ -59,6 +61,7 @@ struct Options {
   double seconds = 20;
   int keys = 1000;
   double rate = 40;
+  double spin = -1;  // the mode's own
   std::string origin;
   std::vector<std::string> codes;
   std::vector<unsigned short> checks;
@@ -296,6 +299,24 @@ struct Room {
   }
 };
 
+// The screen's spinner: a step every PERIOD until its room ends.
+struct Spinner : std::enable_shared_from_this<Spinner> {
+  net::steady_timer timer;
+  std::weak_ptr<Room> room;
+  Clock::duration period;
+  Spinner(net::io_context& io, std::weak_ptr<Room> r, Clock::duration p)
+      : timer(io), room(std::move(r)), period(p) {}
+  void Next() {
+    timer.expires_at(timer.expiry() + period);
+    timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+      auto r = self->room.lock();
+      if (ec || !r || r->ended) return;
+      r->SendChange(SpinnerStep(r->sequence));
+      self->Next();
+    });
+  }
+};
+
 class Load {
  public:
   explicit Load(const Options& o) : options_(o) {}
@@ -363,7 +384,8 @@ class Load {
         auto read = party::ReadToDevice(m);
         if (read && std::holds_alternative<party::Welcome>(*read.message)) {
           r->welcomed++;
-          if (player) r->playerIds[static_cast<std::size_t>(n)] = std::get<party::Welcome>(*read.message).id;
+          if (player)
+            r->playerIds[static_cast<std::size_t>(n)] = std::get<party::Welcome>(*read.message).id;
         }
         return;
       }
@@ -389,6 +411,15 @@ class Load {
       if (r && !r->ended) unexpected["device: " + std::to_string(code) + " " + reason]++;
     };
     device->Connect(port, "/room/" + room->code + "/device", OriginFor(port));
+  }
+
+  void Spin(const std::shared_ptr<Room>& room, double hz) {
+    if (hz <= 0) return;
+    auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / hz));
+    auto spinner = std::make_shared<Spinner>(io, room, period);
+    spinner->timer.expires_at(Clock::now());
+    spinner->Next();
   }
 
   // A key from the room's Nth player (Space), matched at the screen by the
@@ -478,6 +509,8 @@ int Latency(const Options& o) {
       return 1;
     }
   }
+  double spin = o.spin < 0 ? 18.2 : o.spin;
+  for (auto& t : targets) load.Spin(t.room, spin);
   // Keys in turns from the four players, blocks of keys to each target in turn.
   auto gap =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.rate));
@@ -493,7 +526,8 @@ int Latency(const Options& o) {
     load.Drive([&] { return t.room->inFlight.empty(); }, 2);
   }
   std::cout << "  " << o.keys << " keys to each, " << o.rate
-            << " a second, in turns from 4 players; 54 devices (4 players, 50 watchers)\n";
+            << " a second, in turns from 4 players; 54 devices (4 players, 50 watchers); the\n"
+            << "  screen's spinner steps " << spin << " times a second\n";
   std::cout
       << "  ms                          median     p99   | key to every device: median    p99\n";
   for (auto& t : targets) {
@@ -546,6 +580,7 @@ int Active(const Options& o) {
           tick(timer, room, n);
         });
       };
+  for (auto& room : rooms) load.Spin(room, o.spin < 0 ? 0 : o.spin);
   load.Idle(1);
   figures = {};
   double cpu0 = o.pid ? CpuSeconds(o.pid) : 0;
@@ -677,8 +712,9 @@ int Bytes(const Options& o) {
     auto player1 = TcpBytesOf(room->players[0]->fd());
     auto screen1 = TcpBytesOf(room->screen->fd());
     std::cout << "  a key: from the player, TCP " << player1.acked - player0.acked
-              << " (frame of \"" << party::Write(kSpace)
-              << "\": " << party::Write(kSpace).size() + static_cast<std::size_t>(FrameHeader(party::Write(kSpace).size(), true))
+              << " (frame of \"" << party::Write(kSpace) << "\": "
+              << party::Write(kSpace).size() +
+                     static_cast<std::size_t>(FrameHeader(party::Write(kSpace).size(), true))
               << "); to the screen as the server passes it on, TCP "
               << screen1.received - screen0.received << "\n";
   }
@@ -783,6 +819,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.keys = static_cast<int>(x);
     else if (a == "--rate" && x > 0 && x <= 80)
       o.rate = x;
+    else if (a == "--spin" && x <= 60)
+      o.spin = x;
     else
       return false;
   }

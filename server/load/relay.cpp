@@ -12,7 +12,6 @@ namespace party_load {
 
 namespace http = beast::http;
 
-
 class RelaySession : public Peer {
  public:
   RelaySession(Relay& relay, tcp::socket socket) : Peer(std::move(socket)), relay_(relay) {}
@@ -99,8 +98,10 @@ class RelaySession : public Peer {
 
   void FromDevice(bool binary, const std::string& message) {
     Relay::Room* room = MyRoom();
-    auto read = party::ReadDeviceMessage(message, id_ == 0 ? party::Stage::kFirst : party::Stage::kIn);
-    if (binary || !read) return Close(party::kClosePolicy, binary ? "text only" : std::string(read.reason));
+    auto read =
+        party::ReadDeviceMessage(message, id_ == 0 ? party::Stage::kFirst : party::Stage::kIn);
+    if (binary || !read)
+      return Close(party::kClosePolicy, binary ? "text only" : std::string(read.reason));
     if (auto* join = std::get_if<party::Join>(&*read.message)) {
       if (!room) return Close(party::kCloseNoRoom, std::string(party::kReasonNoRoom));
       id_ = room->nextId++;

@@ -1,6 +1,6 @@
 // A minimal relay of rooms (docs/party.md, without resuming, rate limits or
-// origins, on libs/party's messages and screen): the floor a real server's time is measured against, and a
-// stand-in server where torvanel-party is not built.
+// origins, on libs/party's messages and screen): the floor a real server's time is measured
+// against, and a stand-in server where torvanel-party is not built.
 #pragma once
 
 #include <cstdint>
