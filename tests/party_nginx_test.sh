@@ -8,15 +8,11 @@ bin=$1
 source=$2
 load="$bin/torvanel-party-load"
 command -v nginx >/dev/null 2>&1 || { echo "SKIP: nginx is not installed (scripts/setup.sh installs it)"; exit 77; }
-[ -x "$load" ] || { echo "missing $load"; exit 1; }
-if [ -x "$bin/torvanel-party" ]; then
-  what=torvanel-party
-  serve() { exec "$bin/torvanel-party" --listen 127.0.0.1 --port "$1" --site "$work/site" --join-limit 0; }
-else
-  # Where the server is not built, the load's minimal relay stands in.
-  what="the minimal relay of torvanel-party-load (torvanel-party is not built)"
-  serve() { exec "$load" relay --port "$1"; }
-fi
+for p in "$load" "$bin/torvanel-party"; do
+  [ -x "$p" ] || { echo "missing $p"; exit 1; }
+done
+# Behind nginx the servers see nginx's address alone: nginx limits joins.
+serve() { exec "$bin/torvanel-party" --listen 127.0.0.1 --port "$1" --site "$work/site" --join-limit 0; }
 
 work=$(mktemp -d)
 mkdir "$work/site" && echo "the site" >"$work/site/index.html"
@@ -89,7 +85,7 @@ pids="$pids $!"
 for port in $one $two $front; do
   waitport "$port" || { echo "nothing listens on $port"; cat "$work"/*.log "$work/nginx.out"; exit 1; }
 done
-echo "nginx on 127.0.0.1:$front in front of $what on $one and $two"
+echo "nginx on 127.0.0.1:$front in front of torvanel-party on $one and $two"
 
 # Rooms one after another until both servers have had one: each is opened,
 # joined, keyed and answered through nginx, then asked for at each server.
@@ -119,22 +115,22 @@ else
   echo "rooms on $one:$on_one; on $two:$on_two"
 fi
 
-# Any other address reaches a server too (the site is served by any).
+# Any other address reaches a server too: the site is served by any.
 site=$(python3 - "$front" <<'PY'
-import sys, urllib.request, urllib.error
+import sys, urllib.request
 try:
-    with urllib.request.urlopen(f"http://127.0.0.1:{sys.argv[1]}/", timeout=5) as r:
-        print(r.status)
-except urllib.error.HTTPError as e:
-    print(e.code)
+    with urllib.request.urlopen(f"http://127.0.0.1:{sys.argv[1]}/index.html", timeout=5) as r:
+        print(r.status, r.read().decode(errors="replace").strip())
 except OSError as e:
     print(e)
 PY
 )
-case $site in
-  502 | 504 | "" | *[!0-9]*) echo "FAIL: / through nginx: $site"; fail=1 ;;
-  *) echo "/ through nginx: HTTP $site from a server" ;;
-esac
+if [ "$site" = "200 the site" ]; then
+  echo "/index.html through nginx: the site's page"
+else
+  echo "FAIL: /index.html through nginx: $site"
+  fail=1
+fi
 if [ $fail != 0 ]; then
   echo "--- nginx's error log"
   cat "$work/error.log"
