@@ -2,7 +2,8 @@
 """Serves the web page's site on this machine, for play.sh --web.
 
 serve_web.py PORT SITE_DIR   serves SITE_DIR at http://127.0.0.1:PORT/
-serve_web.py --check PORT    only tells whether PORT can be had
+serve_web.py --check PORT [--party]   only tells whether PORT can be had
+                             (for play.sh --party: said so in the advice)
 
 A port that cannot be had is said in one line with another to try
 (status 1); a port that is no port at all, with status 2.
@@ -48,18 +49,18 @@ def another_port(port):
         return s.getsockname()[1]
 
 
-def refuse(port, error):
+def refuse(port, error, mode="--web"):
     reason = "is taken" if error.errno == errno.EADDRINUSE else f"cannot be had ({error.strerror})"
-    say(f"port {port} on {HOST} {reason}: try ./play.sh --web --port {another_port(port)}")
+    say(f"port {port} on {HOST} {reason}: try ./play.sh {mode} --port {another_port(port)}")
     sys.exit(1)
 
 
 def main(argv):
-    if len(argv) == 2 and argv[0] == "--check":
+    if argv[:1] == ["--check"] and (len(argv) == 2 or argv[2:] == ["--party"]):
         port = port_of(argv[1])
         error = why_not(port)
         if error is not None:
-            refuse(port, error)
+            refuse(port, error, "--party" if len(argv) == 3 else "--web")
         return 0
     if len(argv) != 2:
         say("usage: serve_web.py PORT SITE_DIR, or --check PORT")

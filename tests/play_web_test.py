@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""./play.sh --web: the port from --port N or TORVANEL_PORT; one that is
-taken is said in one line with another to try, before anything is built.
+"""./play.sh --web and --party: the port from --port N or TORVANEL_PORT; one
+that is taken, or no port at all, is said in one line (with another to try)
+before anything is built. Only --web is then served: --party would listen on
+every address of this machine.
 
 play_web_test.py SOURCE_DIR. play.sh runs from a scratch copy whose set-up
 and build are stand-ins, so nothing is installed or built.
@@ -45,13 +47,13 @@ try:
         f.write("the page")
     play = os.path.join(scratch, "play.sh")
 
-    def run(args, env_port=None):
+    def run(args, env_port=None, mode="--web"):
         env = dict(os.environ)
         env.pop("TORVANEL_PORT", None)
         if env_port is not None:
             env["TORVANEL_PORT"] = env_port
         try:
-            return subprocess.run(["sh", play, "--web"] + args, env=env, capture_output=True,
+            return subprocess.run(["sh", play, mode] + args, env=env, capture_output=True,
                                   text=True, timeout=20)
         except subprocess.TimeoutExpired as e:
             said = [x.decode() if isinstance(x, bytes) else x or "" for x in (e.stdout, e.stderr)]
@@ -62,17 +64,19 @@ try:
         taken.bind(("127.0.0.1", 0))
         taken.listen()
         port = taken.getsockname()[1]
-        for args, env_port in (
-            (["--port", str(port)], None),
-            ([f"--port={port}"], None),
-            ([], str(port)),
+        for mode, args, env_port in (
+            ("--web", ["--port", str(port)], None),
+            ("--web", [f"--port={port}"], None),
+            ("--web", [], str(port)),
+            ("--party", ["--port", str(port)], None),
+            ("--party", [], str(port)),
         ):
-            r = run(args, env_port)
-            case = f"{args} TORVANEL_PORT={env_port}"
+            r = run(args, env_port, mode)
+            case = f"{mode} {args} TORVANEL_PORT={env_port}"
             lines = (r.stdout + r.stderr).splitlines()
             check(r.returncode == 1, f"{case}: status {r.returncode}")
             check(len(lines) == 1, f"{case}: said {lines!r}")
-            want = f"play.sh: port {port} on 127.0.0.1 is taken: try ./play.sh --web --port "
+            want = f"play.sh: port {port} on 127.0.0.1 is taken: try ./play.sh {mode} --port "
             check(lines[:1] and lines[0].startswith(want), f"{case}: said {lines!r}")
             if lines and lines[0].startswith(want):
                 other = int(lines[0][len(want):])
@@ -80,12 +84,15 @@ try:
                     s.bind(("127.0.0.1", other))  # the one suggested is free
     check(not os.path.exists(built), "a taken port was found only after the build")
 
-    # Not a port at all.
-    for bad in ("abc", "0", "65536", ""):
-        r = run(["--port", bad])
-        check(r.returncode == 2 and len(r.stderr.splitlines()) == 1 and r.stdout == "",
-              f"--port '{bad}': status {r.returncode}, said {r.stderr!r}")
-        check("Traceback" not in r.stderr, f"--port '{bad}': {r.stderr}")
+    # Not a port at all, or not an argument of the mode.
+    for mode in ("--web", "--party"):
+        for args in (["--port", "abc"], ["--port", "0"], ["--port", "65536"], ["--port", ""],
+                     ["--port=-1"], ["--port"], ["--window"]):
+            r = run(args, mode=mode)
+            check(r.returncode == 2 and len(r.stderr.splitlines()) == 1 and r.stdout == "",
+                  f"{mode} {args}: status {r.returncode}, said {r.stderr!r}")
+            check("Traceback" not in r.stderr, f"{mode} {args}: {r.stderr}")
+    check(not os.path.exists(built), "a bad argument was found only after the build")
 
     # A free one is served.
     port = free_port()

@@ -205,6 +205,19 @@ web_page() {
 section "the web page when idle (measure_web.js)" "Headless Chromium with software compositing, a browser of its own for each page: the whole
 browser's CPU beside a blank page and a page with one CSS-blinking element, in the same run." web_page
 
+party() {
+  if [ -x "$build/bin/torvanel-party-load" ]; then
+    sh "$here/scripts/measure/measure_party.sh" "$build"
+  else
+    echo "  torvanel-party-load is not built (no Boost): skipped"
+  fi
+}
+section "torvanel-party (measure_party.sh)" "torvanel-party-load on loopback, a fresh server for each figure: a key from a
+player to the screen and the screen's answer to every device of a room of 54, beside the
+same through a minimal relay in the load's process (the floor: the server's share is the
+difference); the server's CPU (utime+stime) and VmRSS with 1,000 active rooms and 10,000
+idle ones, less its VmRSS with none; the bytes each device gets for one screen message." party
+
 if [ -n "$failed" ]; then
   echo "not written to $out: these failed: ${failed#, }" >&2
   exit 1
