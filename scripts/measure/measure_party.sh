@@ -22,7 +22,7 @@ else
   echo "  server: $server is not built: the minimal relay of torvanel-party-load stands in"
 fi
 # 10,000 rooms are 10,000 connections at the server and as many here.
-ulimit -n "$(ulimit -Hn)"
+ulimit -n "$(ulimit -Hn)"  # for the load generator; the server raises its own
 echo "  open files allowed: $(ulimit -n) a process"
 
 pid=""

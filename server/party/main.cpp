@@ -1,4 +1,6 @@
 // torvanel-party: serves the game's web site and relays its rooms.
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -17,6 +19,15 @@ std::string InstalledSite() {
   if (ec) return {};
   std::filesystem::path site = exe.parent_path().parent_path() / TORVANEL_DATA_PATH / "site";
   return std::filesystem::is_directory(site, ec) ? site.string() : std::string();
+}
+
+// Every connection is an open file: a server of thousands of rooms needs
+// more than the usual soft limit of 1024, and may take up to the hard one.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace
@@ -44,5 +55,6 @@ int main(int argc, char** argv) {
                  " (scripts/build_web.sh makes build-web/site)\n";
     return 2;
   }
+  RaiseOpenFileLimit();
   return party_server::Serve(parsed.options, site);
 }

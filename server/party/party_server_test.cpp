@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +127,7 @@ class PartyServer {
   }
   std::string Log() const { return ReadAll(log_); }
   std::string Site() const { return site_.path() + "/site"; }
+  pid_t Pid() const { return pid_; }
 
   unsigned short port = 0;
 
@@ -645,6 +647,26 @@ TEST(PartyServerTest, ASignalStopsItCleanly) {
   Got got = screen.ws.Read();
   EXPECT_TRUE(got.closed);
   EXPECT_EQ(got.code, 1001);
+}
+
+// Thousands of rooms are thousands of open files: started under a soft limit
+// below the hard one, it takes the hard one.
+TEST(PartyServerTest, ItRaisesItsOpenFileLimitToTheHardOne) {
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+  if (was.rlim_max < 64) GTEST_SKIP() << "a hard limit of " << was.rlim_max << " open files";
+  rlimit low = was;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::string limits;
+  {
+    PartyServer server;
+    setrlimit(RLIMIT_NOFILE, &was);
+    limits = ReadAll("/proc/" + std::to_string(server.Pid()) + "/limits");
+  }
+  setrlimit(RLIMIT_NOFILE, &was);
+  std::string hard = was.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(was.rlim_max);
+  EXPECT_NE(limits.find("Max open files            " + hard + " "), std::string::npos) << limits;
 }
 
 TEST(PartyServerTest, ADeviceThatReadsNothingIsClosedAndTheRoomGoesOn) {
