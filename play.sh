@@ -9,19 +9,26 @@
 set -e
 cd "$(dirname "$0")"
 program=torvanel
-if [ "$1" = "--web" ]; then
-  # The page: set up, built into build-web/site and served on this machine,
-  # at port 8095 or TORVANEL_PORT or --port N; a port that cannot be had is
-  # said before anything is built.
+# The port of --web and --party: 8095, TORVANEL_PORT or --port N; `alone`
+# is what is said of any other word.
+read_port() {
+  alone=$1
   shift
   port=${TORVANEL_PORT:-8095}
   while [ $# -gt 0 ]; do
     case $1 in
       --port) [ $# -ge 2 ] || { echo "play.sh: --port needs a number" >&2; exit 2; }; port=$2; shift 2 ;;
       --port=*) port=${1#--port=}; shift ;;
-      *) echo "play.sh: --web takes --port N alone (the page takes the game's words as ?args=...)" >&2; exit 2 ;;
+      *) echo "play.sh: $alone" >&2; exit 2 ;;
     esac
   done
+}
+if [ "$1" = "--web" ]; then
+  # The page: set up, built into build-web/site and served on this machine,
+  # at port 8095 or TORVANEL_PORT or --port N; a port that cannot be had is
+  # said before anything is built.
+  shift
+  read_port "--web takes --port N alone (the page takes the game's words as ?args=...)" "$@"
   if command -v python3 >/dev/null 2>&1; then python3 scripts/serve_web.py --check "$port" || exit $?; fi
   scripts/setup.sh --web
   scripts/build_web.sh >/dev/null
@@ -33,14 +40,7 @@ if [ "$1" = "--party" ]; then
   # it prints the shared screen's address and the join address with its QR
   # code, and runs until Ctrl+C.
   shift
-  port=${TORVANEL_PORT:-8095}
-  while [ $# -gt 0 ]; do
-    case $1 in
-      --port) [ $# -ge 2 ] || { echo "play.sh: --port needs a number" >&2; exit 2; }; port=$2; shift 2 ;;
-      --port=*) port=${1#--port=}; shift ;;
-      *) echo "play.sh: --party takes --port N alone" >&2; exit 2 ;;
-    esac
-  done
+  read_port "--party takes --port N alone" "$@"
   python3 scripts/serve_web.py --check "$port" --party || exit $?
   scripts/setup.sh
   scripts/setup_web.sh --no-browser-tests  # the page's build; the browser tests are not played
