@@ -214,19 +214,21 @@ PNG of the cursor's two phases, which the compositor runs without the page's scr
 canvas in a layer of its own; a worker's OffscreenCanvas, which bypasses the page's main
 thread. And what a frame costs apart from what it shows: the timer's wake alone, and a frame
 asked for (requestAnimationFrame) with nothing changed.
-How to read it: every way costs about the same for each change, some 2 ms of CPU, far above
-what the goal leaves, and most of it is the frame itself: a frame with nothing changed costs
-most of it, a change that needs no paint costs as much as one that does, and the page's
-size does not change it (320x200 as 1280x800, MEASURE_VIEWPORT). The CPU goes to the
-renderer's main and compositor threads and the GPU process's display compositor (the display
-compositor alone, some 0.5 ms a frame, is more than the goal leaves); the trace shows that
-each change costs one commit, one frame drawn and 3 or 4 BeginFrames (the page's compositor
-asks for a few more after each change before it rests), and that no element of the page is
-painted again. The CSS animations cost more: they run at the compositor's 60 frames a second
-whatever their steps. So no way of showing the blink at its rate comes to 0.5 % in this
-Chromium; the page keeps the canvas's cell, its picture the one the tests and screenshots
-compare. Flags (not the page's to choose): --enable-features=DelegatedCompositing changes
-nothing; --disable-threaded-compositing stops the page's frames in headless mode." web_page
+How to read it: every way costs about the same for each change, 1.5 to 3 ms of CPU, far
+above what the goal leaves, and most of it is the frame itself: a frame with nothing changed
+costs most of it, a change that needs no paint costs as much as one that does, and the
+page's size does not change it (320x200 as 1280x800, MEASURE_VIEWPORT). The CPU goes to the
+renderer's main and compositor threads and the GPU process's display compositor (the GPU
+process alone, which draws every frame, uses several times what the goal leaves); the trace
+shows that each change costs one commit, one frame drawn and 3 or 4 BeginFrames (the page's
+compositor asks for a few more after each change before it rests), and that no element of
+the page is painted again. A CSS animation keeps the page's compositor at 60 BeginFrames a
+second whatever its steps, and one of visibility the page's main thread too (a commit and a
+paint at each): that one costs about twice what the others do. So no way of showing the
+blink at its rate comes to 0.5 % in this Chromium; the page keeps the canvas's cell, its
+picture the one the tests and screenshots compare. Flags (not the page's to choose):
+--enable-features=DelegatedCompositing changes nothing; --disable-threaded-compositing stops
+the page's frames in headless mode." web_page
 web_page_firefox() {
   web=${WEB_BUILD_DIR:-build-web}
   if [ -f "$web/site/torvanel.wasm" ] && [ -d "$web/npm/node_modules/puppeteer-core" ] &&

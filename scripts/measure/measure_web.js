@@ -3,7 +3,7 @@
 // compositing, one browser for each page measured, side by side with a blank
 // page, a page holding one CSS-blinking element at the cursor's rate and
 // pages showing such a blink in other ways, in rounds taken in turn; then
-// what Chromium did for a few seconds of two of them, from a trace.
+// what Chromium did for a few seconds of some of them, from a trace.
 // node measure_web.js SITE_DIR  (PUPPETEER_CORE: where puppeteer-core is;
 // MEASURE_SECONDS, MEASURE_ROUNDS: the length of a sample and how many;
 // MEASURE_PAGES: a regular expression choosing pages by name;
@@ -189,10 +189,10 @@ function cpuSeconds(before, after) {
 const CHANGES = 70 / 8;
 const pages = {
   'blank page': { url: '/blank.html', changes: 0 },
-  'one CSS-blinking element': { url: '/blink.html' },
+  'one CSS-blinking element': { url: '/blink.html', traced: true },
   'a canvas\'s cell drawn by a timer': { url: '/cell.html' },
   'an element over a canvas shown by a timer': { url: '/div.html' },
-  'one element blinking by CSS opacity': { url: '/opacity.html' },
+  'one element blinking by CSS opacity': { url: '/opacity.html', traced: true },
   'a timer alone, nothing drawn': { url: '/timer.html', changes: 0 },
   'a timer asking a frame, nothing changed': { url: '/raf.html' },  // frames asked for
   'a 9x2 layer over a canvas, opacity by a timer': { url: '/layer-opacity.html', traced: true },
