@@ -202,8 +202,47 @@ web_page() {
     echo "  build the page first (scripts/build_web.sh): skipped"
   fi
 }
-section "the web page when idle (measure_web.js)" "Headless Chromium with software compositing, a browser of its own for each page: the whole
-browser's CPU beside a blank page and a page with one CSS-blinking element, in the same run." web_page
+section "the web page when idle (measure_web.js)" "Headless Chromium with software compositing at 1280x800, a browser of its own for each
+page, in rounds taken in turn: the whole browser's CPU (every thread's time, from /proc)
+beside a blank page and a page with one CSS-blinking element, in the same run. The cursor
+changes 70/8 times a second; at most 0.5 % of a core for the whole browser leaves, above
+the blank page, the CPU the last line says for each change.
+Beside the game, the ways a cursor could be shown: a canvas's cell drawn by a timer; an
+element over the canvas; a 9x2 layer of its own (will-change, contain: strict) by opacity,
+which needs no paint, or by visibility; the same by a CSS steps() animation, or an animated
+PNG of the cursor's two phases, which the compositor runs without the page's script; the
+canvas in a layer of its own; a worker's OffscreenCanvas, which bypasses the page's main
+thread. And what a frame costs apart from what it shows: the timer's wake alone, and a frame
+asked for (requestAnimationFrame) with nothing changed.
+How to read it: every way costs about the same for each change, 1.5 to 3 ms of CPU, far
+above what the goal leaves, and most of it is the frame itself: a frame with nothing changed
+costs most of it, a change that needs no paint costs as much as one that does, and the
+page's size does not change it (320x200 as 1280x800, MEASURE_VIEWPORT). The CPU goes to the
+renderer's main and compositor threads and the GPU process's display compositor (the GPU
+process alone, which draws every frame, uses several times what the goal leaves); the trace
+shows that each change costs one commit, one frame drawn and 3 or 4 BeginFrames (the page's
+compositor asks for a few more after each change before it rests), and that no element of
+the page is painted again. A CSS animation keeps the page's compositor at 60 BeginFrames a
+second whatever its steps, and one of visibility the page's main thread too (a commit and a
+paint at each): that one costs about twice what the others do. So no way of showing the
+blink at its rate comes to 0.5 % in this Chromium; the page keeps the canvas's cell, its
+picture the one the tests and screenshots compare. Flags (not the page's to choose):
+--enable-features=DelegatedCompositing changes nothing; --disable-threaded-compositing stops
+the page's frames in headless mode." web_page
+web_page_firefox() {
+  web=${WEB_BUILD_DIR:-build-web}
+  if [ -f "$web/site/torvanel.wasm" ] && [ -d "$web/npm/node_modules/puppeteer-core" ] &&
+    command -v firefox-esr >/dev/null; then
+    MEASURE_BROWSER=firefox MEASURE_ROUNDS=${MEASURE_ROUNDS:-2} \
+      MEASURE_PAGES='blank|CSS-blinking|cell drawn|element over|9x2 layer over|animated PNG over|9x2 OffscreenCanvas|the game' \
+      PUPPETEER_CORE="$(cd "$web" && pwd)/npm/node_modules/puppeteer-core" \
+      node "$here/scripts/measure/measure_web.js" "$web/site"
+  else
+    echo "  build the page first (scripts/build_web.sh) and install firefox-esr: skipped"
+  fi
+}
+section "the web page when idle in Firefox (measure_web.js)" "The same pages in headless Firefox ESR, driven over WebDriver BiDi: a blank page alone
+costs more than 0.5 % of a core here, most of it in the browser's own process." web_page_firefox
 
 party() {
   if [ -x "$build/bin/torvanel-party-load" ]; then
