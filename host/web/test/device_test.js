@@ -12,11 +12,11 @@
 const assert = require('assert');
 const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
-const net = require('net');
 const os = require('os');
 const path = require('path');
 const { Session, browsers } = require('./browsers');
 const { startStandIn, ENDED } = require('./party_standin');
+const { startProxy } = require('./cut_proxy');
 
 const [site, screenBin, partyBin] = process.argv.slice(2);
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'torvanel-device-'));
@@ -90,33 +90,6 @@ async function startServer() {
     proc.on('exit', (code) => reject(new Error('torvanel-party stopped: ' + code)));
   });
   return { port, kill: () => proc.kill('SIGKILL') };
-}
-
-// A loopback port that passes every connection on to `port`; cut() ends
-// those open at once, without a word.
-function startProxy(port) {
-  const open = new Set();
-  const proxy = net.createServer((down) => {
-    const up = net.connect(port, '127.0.0.1');
-    open.add(down);
-    const end = () => {
-      open.delete(down);
-      down.destroy();
-      up.destroy();
-    };
-    down.on('error', end).on('close', end);
-    up.on('error', end).on('close', end);
-    down.pipe(up);
-    up.pipe(down);
-  });
-  return new Promise((resolve) => proxy.listen(0, '127.0.0.1', () => resolve({
-    port: proxy.address().port,
-    cut: () => [...open].forEach((s) => s.destroy()),
-    close: async () => {
-      proxy.close();
-      [...open].forEach((s) => s.destroy());
-    },
-  })));
 }
 
 // ---- The synthetic shared screen ----
