@@ -489,28 +489,27 @@ async function pixelsUnlike(page, d) {
     return `${n} pixels differ, the first at ${first}; canvases ${c.width}x${c.height} and ${mine.width}x${mine.height}`;
   }, png);
 }
-// Every device's canvas the page's, pixel for pixel: each picture the page
-// shows in turn (the cursor and blinking text in each of their phases) is
-// seen on every device while the page holds it, or, where nothing blinks,
-// the one picture for half a second (the cursor's phase turns every 8 of
-// 70 frames a second, blinking text's every 16). Resolves with how many
-// pictures were seen so.
+// Every device's canvas the page's, pixel for pixel, in every phase of the
+// cursor and of blinking text: the pictures each shows over 0.6 s (the
+// cursor's phase turns every 8 of 70 frames a second, blinking text's every
+// 16) are the page's pictures, all of them and no other. Resolves with how
+// many there were.
 async function samePicture(page, devices, what) {
-  const t0 = Date.now();
-  const shown = new Set(), matched = new Set();
+  const until = Date.now() + 5000;
   for (;;) {
-    const before = await pictureOf(page);
-    const seen = await Promise.all(devices.map(pictureOf));
-    const after = await pictureOf(page);
-    shown.add(before).add(after);
-    if (before === after && seen.every((s) => s === before)) matched.add(before);
-    if (matched.size >= 2 || (shown.size === 1 && matched.size === 1 && Date.now() - t0 > 500)) return matched.size;
-    if (Date.now() - t0 > 5000) {
-      const i = seen.findIndex((s) => s !== before);
-      assert.fail(`${what}: ${matched.size} of the page's ${shown.size} pictures seen on every device; ` +
-        (i >= 0 ? devices[i].who + ': ' + (await pixelsUnlike(page, devices[i])) : 'the page kept changing'));
+    const end = Date.now() + 600;
+    const pictures = async (p) => {
+      const seen = new Set();
+      while (Date.now() < end) seen.add(await pictureOf(p));
+      return seen;
+    };
+    const [shown, ...seen] = await Promise.all([page, ...devices].map(pictures));
+    const unlike = seen.findIndex((s) => s.size !== shown.size || [...s].some((x) => !shown.has(x)));
+    if (unlike < 0) return shown.size;
+    if (Date.now() > until) {
+      assert.fail(`${what}: the page showed ${shown.size} pictures, ${devices[unlike].who} ${seen[unlike].size}, ` +
+        `${[...seen[unlike]].filter((x) => shown.has(x)).length} of them the page's; now ` + (await pixelsUnlike(page, devices[unlike])));
     }
-    await sleep(15);
   }
 }
 const WebSocketOpen = 1, WebSocketClosed = 3;
@@ -531,7 +530,7 @@ test('a game of two players, each from a device page of their own, and a watcher
   assert.deepStrictEqual(await deviceList(page), everyone);
   let devices = [ann, bob, eve];
   await allShow(page, devices, /Press any key to begin/, 'the opening screen');
-  await samePicture(page, devices, 'the opening screen');
+  assert.strictEqual(await samePicture(page, devices, 'the opening screen'), 4, 'the cursor and blinking text, each in both phases');
   // A key from a device, the prompt it leads to on every device, and whose key it was.
   const step = async (from, key, want, what, picture) => {
     await press(from, key);
@@ -640,7 +639,7 @@ test('the server killed: the page and every device say so in one line, and the g
   const devices = [ann, fox];
   await page.waitForFunction(() => document.getElementById('party-devices').children.length === 2);
   await allShow(page, devices, /Press any key to begin/, 'the opening screen');
-  assert.strictEqual(await samePicture(page, devices, 'the opening screen'), 2, 'its blinking text in both phases');
+  assert.strictEqual(await samePicture(page, devices, 'the opening screen'), 4, 'the cursor and blinking text, each in both phases');
   await press(fox, 'Enter');
   await allShow(page, devices, /sound on \(Y\/N\)/, 'the sound question');
   assert.strictEqual(await text(page, 'party-last'), 'Last key: FOX');
