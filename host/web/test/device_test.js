@@ -468,6 +468,24 @@ test('the speaker is muted until asked for, then sounds the tone the header name
   assert.deepStrictEqual(page.errors, []);
 });
 
+test('a device that loses its room falls silent, and sounds the room\'s tone again once back', async (ctx) => {
+  const { proxy, screen, url } = await room(ctx);
+  const page = await ctx.open(url);
+  await join(page, 'JOY');
+  await page.click('#sound');
+  screen.send(wholeMessage(1, cellsOf(imageFile('TORVANEL.SCR')), { divisor: 2711 }));
+  await waitForScreens(page, 1);
+  const gain = () => page.evaluate(() => window.torvanelDevice.audioGain());
+  const sounds = (on) => page.waitForFunction((o) => (window.torvanelDevice.audioGain() > 0.04) === o, { timeout: 5000 }, on);
+  await sounds(true);
+  proxy.cut();  // the tone it last heard of may have stopped meanwhile
+  await page.waitForFunction(() => window.torvanelDevice.state !== 'joined');
+  await sounds(false).catch(async () => assert.fail('still sounding after the drop: gain ' + (await gain())));
+  await waitState(page, 'joined');
+  await sounds(true).catch(async () => assert.fail('silent after the rejoin: gain ' + (await gain())));
+  assert.deepStrictEqual(page.errors, []);
+});
+
 test('a device\'s page takes no lock and keeps nothing but its token; the page\'s offline worker leaves a room to the server', async (ctx) => {
   const { url, code } = await room(ctx);
   const page = await ctx.open(url);
