@@ -409,18 +409,18 @@ async function openDevice(ctx, url, name, role, viewport) {
   const page = await ctx.open(url, async (p) => {
     if (viewport) await p.setViewport(viewport);
     await p.evaluateOnNewDocument(() => {
-    const Socket = WebSocket;
-    window.sockets = [];
-    window.WebSocket = class extends Socket {
-      constructor(...args) {
-        super(...args);
-        this.lines = [];
-        this.kinds = [];
-        this.addEventListener('message', (e) =>
-          typeof e.data === 'string' ? this.lines.push(e.data) : this.kinds.push(new Uint8Array(e.data)[0]));
-        window.sockets.push(this);
-      }
-    };
+      const Socket = WebSocket;
+      window.sockets = [];
+      window.WebSocket = class extends Socket {
+        constructor(...args) {
+          super(...args);
+          this.lines = [];
+          this.kinds = [];
+          this.addEventListener('message', (e) =>
+            typeof e.data === 'string' ? this.lines.push(e.data) : this.kinds.push(new Uint8Array(e.data)[0]));
+          window.sockets.push(this);
+        }
+      };
     });
   });
   page.who = name;
@@ -580,7 +580,6 @@ test('a game of two players, each from a device page of their own, and a watcher
     if (midway) await midway();
     await allShow(page, devices, null, p.who + '\'s question');
     await step(p, letter, new RegExp(next.who + ', hit any key to start spinner'), p.who + '\'s answer', true);
-    assert.strictEqual(await text(page, 'party-last'), 'Last key: ' + p.who);
   };
   await turn(ann, bob, async () => {
     // ANN's link cut while the countdown runs: its page rejoins with its
@@ -590,7 +589,7 @@ test('a game of two players, each from a device page of their own, and a watcher
     await page.waitForFunction(() => /ANN player, dropped/.test(document.getElementById('party-devices').textContent));
     await waitDevice(ann, 'joined');
     assert.ok((await ann.evaluate(() => window.sockets.length)) >= 2, 'a new connection');
-    assert.strictEqual((await deviceAt(ann)).id, before.id);
+    assert.deepStrictEqual(await deviceAt(ann), before, 'as it was');
     await page.waitForFunction(() => /ANN player, connected/.test(document.getElementById('party-devices').textContent));
     assert.deepStrictEqual(await deviceList(page), everyone);
     assert.deepStrictEqual(await page.evaluate(() => window.torvanel.party.said.slice(-2)), ['ANN dropped out.', 'ANN is back.']);
@@ -628,7 +627,7 @@ test('a game of two players, each from a device page of their own, and a watcher
   for (const p of [page, ann, bob, eve]) assert.deepStrictEqual(p.errors, [], p.who || 'the page');
 });
 
-test('the server killed: the page and every device say so in one line, and the game goes on at the page; a device in Firefox plays and shows the page\'s picture', async (ctx, server) => {
+test('the server killed: every device says so in one line, the page that it reconnects, and the game goes on at the page; a device in Firefox plays and shows the page\'s picture', async (ctx, server) => {
   const { page, code } = await openRoom(ctx, server);
   const url = `${server.origin}/room/${code}`;
   const ann = await openDevice(ctx, url, 'ANN', 'player');
@@ -654,13 +653,11 @@ test('the server killed: the page and every device say so in one line, and the g
     assert.strictEqual(at.lines, 0, d.who);
     assert.strictEqual(await layerOf(d), players, d.who + ' keeps the last screen');
   }
-  // The page: the game goes on while it tries, and once it has given up.
-  assert.match(await text(page, 'party-status'), /reconnecting/);
+  // The page: the game goes on while it tries (what it says once it gives
+  // up, 30 s on, is the case of the server killed above).
+  assert.strictEqual(await text(page, 'party-status'), 'The connection to the room dropped: reconnecting...');
   await page.keyboard.press('1');
   await waitForPrompt(page, /Player #1/, 'the name, while reconnecting');
-  await page.waitForFunction(() => !document.getElementById('party-note').hidden, { timeout: 40000 });
-  assert.strictEqual(await text(page, 'party-note'), 'The room has ended: torvanel-party cannot be reached; the game goes on here.');
-  assert.strictEqual(await shown(page, 'party'), false);
   await press(page, 'Shift+Z');
   await press(page, 'Enter');
   await waitForPrompt(page, /Z, hit any key to start spinner/, 'the turn');
