@@ -14,12 +14,13 @@ PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node host/web/test/web_tes
   "$web/site" "$native/bin/torvanel-sim" "$native/bin/torvanel-install" "$native/bin/torvanel-screen" \
   "$native/bin/torvanel-questions"
 # Playing together, with torvanel-party (built where Boost is found): the
-# page as a room's shared screen with synthetic devices, then a device's page
-# and the join page with a synthetic shared screen.
+# page as a room's shared screen with synthetic devices and with the real
+# device pages, then a device's page and the join page with a synthetic
+# shared screen.
 if cmake --build "$native" --target help | grep -q torvanel-party; then
   cmake --build "$native" -j "$(nproc)" --target torvanel-party
   PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node host/web/test/party_test.js \
-    "$web/site" "$native/bin/torvanel-party"
+    "$web/site" "$native/bin/torvanel-party" "$native/bin/torvanel-questions"
   PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node --experimental-websocket \
     host/web/test/device_test.js "$web/site" "$native/bin/torvanel-screen" "$native/bin/torvanel-party"
 else

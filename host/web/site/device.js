@@ -101,8 +101,13 @@
     const at = viewer._viewer_input(bytes.length);
     if (!at) return void ++device.bad;
     viewer.HEAPU8.set(bytes, at);
-    if (viewer._viewer_apply(bytes.length)) ++device.screens;
-    else ++device.bad;
+    if (!viewer._viewer_apply(bytes.length)) return void ++device.bad;
+    ++device.screens;
+    // Back in the room: its tone, which the viewer names only when it changes.
+    if (sound.away) {
+      sound.away = false;
+      sound.tone(device.toneHz);
+    }
   }
   async function startViewer() {
     const font = new Uint8Array(await (await fetch('/font.psf')).arrayBuffer());
@@ -136,6 +141,7 @@
   const RAMP = 0.003;  // seconds: the page's ramps
   const sound = {
     audio: null, osc: null, gain: null, on: false,
+    away: false,  // out of the room: silent until a screen of it comes
     toggle() {
       this.on = !this.on;
       if (this.on && !this.audio && window.AudioContext) {
@@ -159,6 +165,7 @@
     },
     tone(hz) {
       if (!this.audio) return;
+      if (this.away) hz = 0;
       const t = this.audio.currentTime;
       if (hz > 0 && this.on) {
         this.osc.frequency.setValueAtTime(hz, t);
@@ -172,6 +179,7 @@
     },
   };
   device.audioState = () => sound.state();
+  device.audioGain = () => (sound.gain ? sound.gain.gain.value : 0);
 
   // ---- Keys: at most KEYS_PER_SECOND, a player's only ----
   let ws = null;
@@ -287,6 +295,9 @@
     }
   }
   function onClose(e, opened) {
+    // Whatever sounded stops with the room's screen; a rejoin's screen brings its tone.
+    sound.away = true;
+    sound.tone(0);
     if (device.state === 'ended') return;
     if (e.code === 4004) {
       forget();

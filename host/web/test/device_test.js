@@ -12,11 +12,11 @@
 const assert = require('assert');
 const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
-const net = require('net');
 const os = require('os');
 const path = require('path');
 const { Session, browsers } = require('./browsers');
 const { startStandIn, ENDED } = require('./party_standin');
+const { startProxy } = require('./cut_proxy');
 
 const [site, screenBin, partyBin] = process.argv.slice(2);
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'torvanel-device-'));
@@ -90,33 +90,6 @@ async function startServer() {
     proc.on('exit', (code) => reject(new Error('torvanel-party stopped: ' + code)));
   });
   return { port, kill: () => proc.kill('SIGKILL') };
-}
-
-// A loopback port that passes every connection on to `port`; cut() ends
-// those open at once, without a word.
-function startProxy(port) {
-  const open = new Set();
-  const proxy = net.createServer((down) => {
-    const up = net.connect(port, '127.0.0.1');
-    open.add(down);
-    const end = () => {
-      open.delete(down);
-      down.destroy();
-      up.destroy();
-    };
-    down.on('error', end).on('close', end);
-    up.on('error', end).on('close', end);
-    down.pipe(up);
-    up.pipe(down);
-  });
-  return new Promise((resolve) => proxy.listen(0, '127.0.0.1', () => resolve({
-    port: proxy.address().port,
-    cut: () => [...open].forEach((s) => s.destroy()),
-    close: async () => {
-      proxy.close();
-      [...open].forEach((s) => s.destroy());
-    },
-  })));
 }
 
 // ---- The synthetic shared screen ----
@@ -492,6 +465,24 @@ test('the speaker is muted until asked for, then sounds the tone the header name
   assert.strictEqual(await page.$eval('#sound', (b) => b.getAttribute('aria-pressed')), 'true');
   screen.send(changesMessage(2, [], { divisor: 0 }));
   await page.waitForFunction(() => window.torvanelDevice.toneHz === 0);
+  assert.deepStrictEqual(page.errors, []);
+});
+
+test('a device that loses its room falls silent, and sounds the room\'s tone again once back', async (ctx) => {
+  const { proxy, screen, url } = await room(ctx);
+  const page = await ctx.open(url);
+  await join(page, 'JOY');
+  await page.click('#sound');
+  screen.send(wholeMessage(1, cellsOf(imageFile('TORVANEL.SCR')), { divisor: 2711 }));
+  await waitForScreens(page, 1);
+  const gain = () => page.evaluate(() => window.torvanelDevice.audioGain());
+  const sounds = (on) => page.waitForFunction((o) => (window.torvanelDevice.audioGain() > 0.04) === o, { timeout: 5000 }, on);
+  await sounds(true);
+  proxy.cut();  // the tone it last heard of may have stopped meanwhile
+  await page.waitForFunction(() => window.torvanelDevice.state !== 'joined');
+  await sounds(false).catch(async () => assert.fail('still sounding after the drop: gain ' + (await gain())));
+  await waitState(page, 'joined');
+  await sounds(true).catch(async () => assert.fail('silent after the rejoin: gain ' + (await gain())));
   assert.deepStrictEqual(page.errors, []);
 });
 

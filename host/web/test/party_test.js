@@ -1,20 +1,22 @@
 // The page as a room's shared screen, with torvanel-party serving the site:
-// node party_test.js SITE_DIR PARTY_BIN. Devices are synthetic clients of
-// the tests' own (ws_client.js); each page has a profile of its own
-// (browsers.js). TORVANEL_BROWSERS and TORVANEL_WEB_TESTS choose as in
-// web_test.js; Firefox runs the cases marked for both browsers.
+// node party_test.js SITE_DIR PARTY_BIN QUESTIONS_BIN. Devices are synthetic
+// clients of the tests' own (ws_client.js), or the real device pages where a
+// case says so; each page has a profile of its own (browsers.js).
+// TORVANEL_BROWSERS and TORVANEL_WEB_TESTS choose as in web_test.js; Firefox
+// runs the cases marked for both browsers.
 'use strict';
 
 const assert = require('assert');
-const { spawn } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { browsers, Session } = require('./browsers');
+const { startProxy } = require('./cut_proxy');
 const { serveSite } = require('./site_server');
 const ws = require('./ws_client');
 
-const [site, partyBin] = process.argv.slice(2);
+const [site, partyBin, questionsBin] = process.argv.slice(2);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const screenshots = process.env.TORVANEL_SCREENSHOTS || path.join(os.tmpdir(), 'torvanel-web-screenshots');
 
@@ -370,6 +372,301 @@ test('on a static server of the site: one line says playing together needs torva
   }
 }, true);
 
+// ---- The real device pages (device.html) beside the page ----
+// A key as 'Enter', 'n' or 'Shift+A', pressed on `page`.
+async function press(page, key) {
+  const parts = key.split('+');
+  const last = parts.pop();
+  for (const m of parts) await page.keyboard.down(m);
+  await page.keyboard.press(last);
+  for (const m of parts.reverse()) await page.keyboard.up(m);
+}
+
+// The right letter of each record of the shipped bank, as its list says.
+let rightLetters;
+function rightLetter(record) {
+  if (!rightLetters) {
+    rightLetters = {};
+    const list = execFileSync(questionsBin, ['list', path.join(site, 'data/main/TORVANEL.ANS')], { encoding: 'utf8' });
+    let n = 0;
+    for (const line of list.split('\n')) {
+      const m = /^# record (\d+)$/.exec(line);
+      if (m) n = +m[1];
+      const q = /^Q: (.*)$/.exec(line);
+      if (q) rightLetters[n] = { question: q[1] };
+      const a = /^\*([ABCD]): /.exec(line);
+      if (a) rightLetters[n].letter = a[1].toLowerCase();
+    }
+  }
+  return rightLetters[record];
+}
+
+// A device's page joined to the room at `url` as NAME, by its own form, in
+// a profile of its own. Its sockets are kept in window.sockets, each with
+// the text it was sent and the kinds of screen message, so that a test can
+// see what came and make it send what the page itself never would.
+async function openDevice(ctx, url, name, role, viewport) {
+  const page = await ctx.open(url, async (p) => {
+    if (viewport) await p.setViewport(viewport);
+    await p.evaluateOnNewDocument(() => {
+      const Socket = WebSocket;
+      window.sockets = [];
+      window.WebSocket = class extends Socket {
+        constructor(...args) {
+          super(...args);
+          this.lines = [];
+          this.kinds = [];
+          this.addEventListener('message', (e) =>
+            typeof e.data === 'string' ? this.lines.push(e.data) : this.kinds.push(new Uint8Array(e.data)[0]));
+          window.sockets.push(this);
+        }
+      };
+    });
+  });
+  page.who = name;
+  await waitDevice(page, 'form');
+  await page.type('#name', name);
+  await page.click(role === 'player' ? '#play' : '#watch');
+  await waitDevice(page, 'joined');
+  return page;
+}
+const deviceAt = (d) => d.evaluate(() => ({
+  state: window.torvanelDevice.state, id: window.torvanelDevice.id,
+  status: document.getElementById('status').textContent, lines: document.getElementById('status').children.length,
+  socket: window.sockets.length ? window.sockets[window.sockets.length - 1].readyState : -1,
+}));
+async function waitDevice(d, state, timeout = 8000) {
+  try {
+    await d.waitForFunction((w) => window.torvanelDevice && window.torvanelDevice.state === w, { timeout, polling: 50 }, state);
+  } catch (e) {
+    assert.fail((d.who || 'a device') + ' never became ' + state + ': ' + JSON.stringify(await deviceAt(d).catch(() => null)));
+  }
+}
+const layerOf = (p) => p.evaluate(() => document.getElementById('screen-text').textContent);
+
+// Every device's text layer the page's, the page's as it stands still
+// before and after; with `want`, at the prompt it names.
+async function allShow(page, devices, want, what) {
+  if (want) await waitForPrompt(page, want, what);
+  const until = Date.now() + 5000;
+  for (;;) {
+    const before = await screenText(page);
+    const seen = await Promise.all(devices.map(layerOf));
+    if (seen.every((t) => t === before) && (await screenText(page)) === before) return before;
+    if (Date.now() > until) {
+      const i = seen.findIndex((t) => t !== before);
+      assert.fail(`${what}: ${devices[i].who} shows\n${seen[i]}\nthe page\n${before}`);
+    }
+    await sleep(30);
+  }
+}
+
+// The canvas's pixels, as its size and a digest of them.
+const pictureOf = (p) => p.evaluate(async () => {
+  const c = document.getElementById('screen');
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', d));
+  return c.width + 'x' + c.height + ' ' + [...digest].map((b) => b.toString(16).padStart(2, '0')).join('');
+});
+// Where a device's canvas differs from the page's, for a failure's message.
+async function pixelsUnlike(page, d) {
+  const png = await page.evaluate(() => document.getElementById('screen').toDataURL());
+  return d.evaluate(async (url) => {
+    const img = await createImageBitmap(await (await fetch(url)).blob());
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    c.getContext('2d').drawImage(img, 0, 0);
+    const want = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const mine = document.getElementById('screen');
+    const got = mine.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let n = 0, first = null;
+    for (let i = 0; i < want.length; i += 4) {
+      if (got[i] === want[i] && got[i + 1] === want[i + 1] && got[i + 2] === want[i + 2]) continue;
+      ++n;
+      first = first || [(i / 4) % c.width, Math.floor(i / 4 / c.width)];
+    }
+    return `${n} pixels differ, the first at ${first}; canvases ${c.width}x${c.height} and ${mine.width}x${mine.height}`;
+  }, png);
+}
+// Every device's canvas the page's, pixel for pixel, in every phase of the
+// cursor and of blinking text: the pictures each shows over 0.6 s (the
+// cursor's phase turns every 8 of 70 frames a second, blinking text's every
+// 16) are the page's pictures, all of them and no other. Resolves with how
+// many there were.
+async function samePicture(page, devices, what) {
+  const until = Date.now() + 5000;
+  for (;;) {
+    const end = Date.now() + 600;
+    const pictures = async (p) => {
+      const seen = new Set();
+      while (Date.now() < end) seen.add(await pictureOf(p));
+      return seen;
+    };
+    const [shown, ...seen] = await Promise.all([page, ...devices].map(pictures));
+    const unlike = seen.findIndex((s) => s.size !== shown.size || [...s].some((x) => !shown.has(x)));
+    if (unlike < 0) return shown.size;
+    if (Date.now() > until) {
+      assert.fail(`${what}: the page showed ${shown.size} pictures, ${devices[unlike].who} ${seen[unlike].size}, ` +
+        `${[...seen[unlike]].filter((x) => shown.has(x)).length} of them the page's; now ` + (await pixelsUnlike(page, devices[unlike])));
+    }
+  }
+}
+const WebSocketOpen = 1, WebSocketClosed = 3;
+const deviceList = (page) => page.evaluate(() => [...document.querySelectorAll('#party-devices li')].map((li) => li.textContent));
+
+test('a game of two players, each from a device page of their own, and a watcher: at every prompt every device shows the page\'s text and picture; a device dropped mid-turn rejoins as itself; a bad message closes only its sender', async (ctx, server) => {
+  const { page, code } = await openRoom(ctx, server, (p) => p.setViewport({ width: 1280, height: 800 }));
+  // ANN's page reaches the server through a link that can be cut; BOB's is a phone on its side.
+  const link = await startProxy(server.port);
+  ctx.owned.push(link);
+  const ann = await openDevice(ctx, `http://127.0.0.1:${link.port}/room/${code}`, 'ANN', 'player');
+  const bob = await openDevice(ctx, `${server.origin}/room/${code}`, 'BOB', 'player',
+    { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const eve = await openDevice(ctx, `${server.origin}/room/${code}`, 'EVE', 'watcher');
+  const eveId = (await deviceAt(eve)).id;
+  await page.waitForFunction(() => document.getElementById('party-devices').children.length === 3);
+  const everyone = ['ANN player, connected Remove', 'BOB player, connected Remove', 'EVE watcher, connected Remove'];
+  assert.deepStrictEqual(await deviceList(page), everyone);
+  let devices = [ann, bob, eve];
+  await allShow(page, devices, /Press any key to begin/, 'the opening screen');
+  assert.strictEqual(await samePicture(page, devices, 'the opening screen'), 4, 'the cursor and blinking text, each in both phases');
+  // A key from a device, the prompt it leads to on every device, and whose key it was.
+  const step = async (from, key, want, what, picture) => {
+    await press(from, key);
+    const shown = await allShow(page, devices, want, what);
+    assert.strictEqual(await text(page, 'party-last'), 'Last key: ' + from.who, what);
+    const pictures = picture ? await samePicture(page, devices, what) : 0;
+    return { shown, pictures };
+  };
+  await step(ann, 'Enter', /sound on \(Y\/N\)/, 'the sound question', true);
+  const players = (await step(bob, 'n', /How many players/, 'the players question', true)).shown;
+  // The watcher's keys: its page sends none, and one its socket is made to
+  // send is dropped by the server without a word.
+  for (const k of ['1', 'Enter', 'Escape']) await press(eve, k);
+  assert.deepStrictEqual(await eve.evaluate(() => window.torvanelDevice.sent), []);
+  const eveSocket = 'window.sockets[window.sockets.length - 1]';
+  await eve.evaluate(eveSocket + ".send('key 30 8 49')");
+  await sleep(500);
+  assert.strictEqual(await screenText(page), players, 'a watcher\'s 1 answers nothing');
+  assert.ok(await page.evaluate(() => window.torvanel.lookingForKey));
+  assert.strictEqual(await text(page, 'party-last'), 'Last key: BOB');
+  assert.deepStrictEqual(await deviceAt(eve), { state: 'joined', id: eveId, status: 'Watching room ' + code + ' as EVE.', lines: 0, socket: WebSocketOpen });
+  assert.deepStrictEqual(await deviceList(page), everyone);
+  assert.deepStrictEqual(await eve.evaluate(eveSocket + '.lines.map((l) => l.split(" ")[0])'), ['welcome']);
+  // The names typed on the devices: ANN's on its keyboard, BOB's in the typing field.
+  assert.strictEqual((await step(ann, '2', /Player #1/, 'the first name', true)).pictures, 2, 'the cursor in both its phases');
+  for (const ch of 'ANN') await press(ann, 'Shift+' + ch);
+  await allShow(page, devices, /Player #1 +ANN/, 'ANN typed');
+  await step(ann, 'Enter', /Player #2/, 'the second name');
+  await bob.focus('#typing');
+  await bob.keyboard.type('BOB');
+  await allShow(page, devices, /Player #2 +BOB/, 'BOB typed');
+  await step(bob, 'Enter', /ANN, hit any key to start spinner/, 'ANN\'s turn', true);
+  await bob.focus('#screen');
+  // Each turn: spun, stopped and answered right from the player's own page.
+  const turn = async (p, next, midway) => {
+    await press(p, 'x');
+    await page.waitForFunction(() => /Hit any key to stop spinner/.test(document.getElementById('screen-text').textContent));
+    await sleep(300);
+    await press(p, 's');
+    await page.waitForFunction(() => /Question +\d+/.test(document.getElementById('screen-text').textContent));
+    const { question, letter } = rightLetter(+/Question +(\d+)/.exec(await screenText(page))[1]);
+    // The countdown polls for the key once its first step is gone from the time bar.
+    await page.waitForFunction((q) => {
+      const t = document.getElementById('screen-text').textContent;
+      return t.includes(q) && t.includes('│ ▓ │');
+    }, {}, question.split(' ').slice(0, 2).join(' '));
+    if (midway) await midway();
+    await allShow(page, devices, null, p.who + '\'s question');
+    await step(p, letter, new RegExp(next.who + ', hit any key to start spinner'), p.who + '\'s answer', true);
+  };
+  await turn(ann, bob, async () => {
+    // ANN's link cut while the countdown runs: its page rejoins with its
+    // token, as the same device, and is given the whole screen.
+    const before = await deviceAt(ann);
+    link.cut();
+    await page.waitForFunction(() => /ANN player, dropped/.test(document.getElementById('party-devices').textContent));
+    await waitDevice(ann, 'joined');
+    assert.ok((await ann.evaluate(() => window.sockets.length)) >= 2, 'a new connection');
+    assert.deepStrictEqual(await deviceAt(ann), before, 'as it was');
+    await page.waitForFunction(() => /ANN player, connected/.test(document.getElementById('party-devices').textContent));
+    assert.deepStrictEqual(await deviceList(page), everyone);
+    assert.deepStrictEqual(await page.evaluate(() => window.torvanel.party.said.slice(-2)), ['ANN dropped out.', 'ANN is back.']);
+    await ann.waitForFunction(() => window.sockets[window.sockets.length - 1].kinds.length > 0);
+    assert.strictEqual(await ann.evaluate(() => window.sockets[window.sockets.length - 1].kinds[0]), 1, 'the whole screen first');
+    await allShow(page, [ann], null, 'ANN back');
+    await samePicture(page, [ann], 'ANN back');
+  });
+  await turn(bob, ann, async () => {
+    fs.mkdirSync(screenshots, { recursive: true });
+    await page.screenshot({ path: path.join(screenshots, 'party-game-shared-screen.png') });
+    await bob.screenshot({ path: path.join(screenshots, 'party-game-device.png') });
+  });
+  // A bad message from the watcher's page: only it is closed, with the reason.
+  await eve.evaluate(eveSocket + ".send('key 30 8')");
+  await waitDevice(eve, 'refused');
+  assert.match((await deviceAt(eve)).status, /^The server closed this device's connection: [^\n]+$/);
+  await page.waitForFunction(() => /EVE watcher, dropped/.test(document.getElementById('party-devices').textContent));
+  devices = [ann, bob];
+  await allShow(page, devices, /ANN, hit any key to start spinner/, 'the second round, without EVE');
+  // Escape ends the game: the winner, and out.
+  const winner = (await step(ann, 'Escape', /Play again \(Y\/N\)/, 'the winner', true)).shown.split('\n');
+  // Both answered right: both scored.
+  const names = winner.findIndex((row) => /^ *│ +│ +│ +ANN +BOB +│/.test(row));
+  const points = names > 0 && winner[names + 1].slice(15, 60).trim().split(/ +/).map(Number);
+  assert.ok(points && points.length === 2 && points.every((n) => n > 0), winner.join('\n'));
+  await step(bob, 'n', /Exit to DOS \(Y\/N\)/, 'the last question', true);
+  await press(ann, 'y');
+  await page.waitForFunction(() => !document.getElementById('ended').hidden);
+  for (const d of devices) {
+    await waitDevice(d, 'ended');
+    const at = await deviceAt(d);
+    assert.deepStrictEqual([at.status, at.lines, at.socket], ['The game has ended: the shared screen has left.', 0, WebSocketClosed], d.who);
+  }
+  for (const p of [page, ann, bob, eve]) assert.deepStrictEqual(p.errors, [], p.who || 'the page');
+});
+
+test('the server killed: every device says so in one line, the page that it reconnects, and the game goes on at the page; a device in Firefox plays and shows the page\'s picture', async (ctx, server) => {
+  const { page, code } = await openRoom(ctx, server);
+  const url = `${server.origin}/room/${code}`;
+  const ann = await openDevice(ctx, url, 'ANN', 'player');
+  // Firefox's page in a browser of its own (Chromium's where Firefox is not run).
+  const other = browserNames.includes('firefox') ? new Session('firefox', null) : ctx;
+  if (other !== ctx) ctx.owned.push(other);
+  const fox = await openDevice(other, url, 'FOX', 'player');
+  const devices = [ann, fox];
+  await page.waitForFunction(() => document.getElementById('party-devices').children.length === 2);
+  await allShow(page, devices, /Press any key to begin/, 'the opening screen');
+  assert.strictEqual(await samePicture(page, devices, 'the opening screen'), 4, 'the cursor and blinking text, each in both phases');
+  await press(fox, 'Enter');
+  await allShow(page, devices, /sound on \(Y\/N\)/, 'the sound question');
+  assert.strictEqual(await text(page, 'party-last'), 'Last key: FOX');
+  await press(ann, 'n');
+  const players = await allShow(page, devices, /How many players/, 'the players question');
+  server.kill();
+  // Each device: one line, and it goes on trying.
+  for (const d of devices) {
+    await waitDevice(d, 'gone', 10000);
+    const at = await deviceAt(d);
+    assert.match(at.status, /^The server is gone: trying again in \d+ s\.$/, d.who);
+    assert.strictEqual(at.lines, 0, d.who);
+    assert.strictEqual(await layerOf(d), players, d.who + ' keeps the last screen');
+  }
+  // The page: the game goes on while it tries (what it says once it gives
+  // up, 30 s on, is the case of the server killed above).
+  assert.strictEqual(await text(page, 'party-status'), 'The connection to the room dropped: reconnecting...');
+  await page.keyboard.press('1');
+  await waitForPrompt(page, /Player #1/, 'the name, while reconnecting');
+  await press(page, 'Shift+Z');
+  await press(page, 'Enter');
+  await waitForPrompt(page, /Z, hit any key to start spinner/, 'the turn');
+  for (const d of devices) assert.match((await deviceAt(d)).status, /^The server is gone: /, d.who);
+  // Nothing on the console but the browser's own word of each connection refused.
+  const refused = /^WebSocket connection to '[^']*' failed: .*ERR_CONNECTION_REFUSED$|^Firefox can’t establish a connection to the server at ws:/;
+  for (const p of [page, ...devices]) assert.deepStrictEqual(p.errors.filter((e) => !refused.test(e)), [], p.who || 'the page');
+});
+
 const layout = (page) => page.evaluate(() => {
   const rect = (id) => {
     const el = document.getElementById(id);
@@ -452,8 +749,9 @@ test('the room\'s panel beside the game on a wide screen, below it on a narrow o
   }
 });
 
+const browserNames = (process.env.TORVANEL_BROWSERS || 'chromium firefox').split(/\s+/).filter(Boolean);
 (async () => {
-  const names = (process.env.TORVANEL_BROWSERS || 'chromium firefox').split(/\s+/).filter(Boolean);
+  const names = browserNames;
   const only = process.env.TORVANEL_WEB_TESTS ? new RegExp(process.env.TORVANEL_WEB_TESTS) : null;
   let passed = 0, failed = 0;
   for (const name of names) {
