@@ -17,7 +17,7 @@ PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node host/web/test/web_tes
 # page as a room's shared screen with synthetic devices and with the real
 # device pages, then a device's page and the join page with a synthetic
 # shared screen.
-if cmake --build "$native" --target help | grep -q torvanel-party; then
+if cmake --build "$native" --target help | grep torvanel-party >/dev/null; then
   cmake --build "$native" -j "$(nproc)" --target torvanel-party
   PUPPETEER_CORE="$web/npm/node_modules/puppeteer-core" node host/web/test/party_test.js \
     "$web/site" "$native/bin/torvanel-party" "$native/bin/torvanel-questions"

@@ -1,11 +1,10 @@
 // A device's page (/room/CODE) and the join page in headless Chromium (and
-// Firefox for the picture), against torvanel-party (PARTY_BIN) or, without
-// it, a stand-in of the test's own (party_standin.js), and a synthetic shared
-// screen: a WebSocket client of node's own (run with --experimental-websocket)
+// Firefox for the picture), against torvanel-party (PARTY_BIN) and a
+// synthetic shared screen: a WebSocket client of node's own (run with --experimental-websocket)
 // that sends screen messages made of the game's real screens. The pages reach
 // the server through a loopback proxy that can cut their connections, as a
 // network that fails does. node --experimental-websocket device_test.js
-// SITE_DIR SCREEN_BIN [PARTY_BIN]. TORVANEL_BROWSERS and TORVANEL_WEB_TESTS
+// SITE_DIR SCREEN_BIN PARTY_BIN. TORVANEL_BROWSERS and TORVANEL_WEB_TESTS
 // choose as in web_test.js; screenshots go to TORVANEL_SCREENSHOTS.
 'use strict';
 
@@ -15,10 +14,10 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { Session, browsers } = require('./browsers');
-const { startStandIn, ENDED } = require('./party_standin');
 const { startProxy } = require('./cut_proxy');
 
 const [site, screenBin, partyBin] = process.argv.slice(2);
+const ENDED = 'ended The game has ended: the shared screen has left.';
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'torvanel-device-'));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const screenshots = process.env.TORVANEL_SCREENSHOTS || path.join(os.tmpdir(), 'torvanel-web-screenshots');
@@ -75,9 +74,8 @@ function changesMessage(seq, runs, opts) {
 const cellsText = (text, attr) => Buffer.from([...Buffer.from(text, 'latin1')].flatMap((c) => [c, attr]));
 
 // ---- The server, and the pages' way to it ----
-// torvanel-party on a port of its own, or the stand-in: { port, kill, log? }.
+// torvanel-party on a port of its own: { port, kill, log? }.
 async function startServer() {
-  if (!partyBin) return startStandIn(site);
   const proc = spawn(partyBin, ['--listen', '127.0.0.1', '--port', '0', '--site', site, '--grace-seconds', '2',
     '--join-limit', '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
   const port = await new Promise((resolve, reject) => {
@@ -134,7 +132,7 @@ function roomCode() {
   return s;
 }
 
-// A room of a stand-in of its own, its shared screen, and devices to open.
+// A room of a server of its own, its shared screen, and devices to open.
 async function room(ctx) {
   const server = await startServer();
   ctx.owned.push({ close: async () => server.kill() });
@@ -193,7 +191,7 @@ async function showsCells(page, cells, what) {
 const tests = [];
 const test = (name, f, where = ['chromium']) => tests.push({ name, f, where });
 
-test('a device shows the room\'s screen and its changes as the rasteriser draws them, and reads them as text; a bad message changes nothing', async (ctx) => {
+test('a device shows the room\'s screen and its changes as the rasteriser draws them, and reads them as text', async (ctx) => {
   const { server, screen, url } = await room(ctx);
   const opening = Buffer.from(cellsOf(imageFile('TORVANEL.OPN')));
   screen.send(wholeMessage(1, opening));  // before the device joins: the server's copy
@@ -205,13 +203,11 @@ test('a device shows the room\'s screen and its changes as the rasteriser draws 
   const changed = Buffer.from(opening);
   const runs = [[3 * 80 + 10, cellsText('DEVICE €', 0x4E)], [1999, cellsText('Z', 0x1F)], [0, cellsText('\xdb\xb0', 0x0C)]];
   for (const [first, bytes] of runs) bytes.copy(changed, 2 * first);
-  // torvanel-party refuses these itself: the stand-in passes them on.
-  const bad = server.log ? [Buffer.from([3, 2, 0, 0, 0]), changesMessage(2, [[1999, cellsText('QQ', 7)]]),
-    Buffer.concat([wholeMessage(2, opening), Buffer.from([0])])] : [];
-  for (const m of bad) screen.send(m);
+  // A bad screen message never reaches a device (torvanel-party refuses it);
+  // the viewer's own checks of them are web_glue_tests'.
   screen.send(changesMessage(2, runs));
   await waitForScreens(page, 2);
-  assert.strictEqual(await page.evaluate(() => window.torvanelDevice.bad), bad.length);
+  assert.strictEqual(await page.evaluate(() => window.torvanelDevice.bad), 0);
   await showsCells(page, changed, 'after the changes');
   const game = Buffer.from(cellsOf(imageFile('TORVANEL.SCR')));
   screen.send(wholeMessage(3, game));
@@ -326,7 +322,7 @@ test('a player\'s keys arrive at the shared screen with the key table\'s numbers
 });
 
 test('a watcher shows "Watching", has no touch keys and sends nothing', async (ctx) => {
-  const { server, screen, url, code } = await room(ctx);
+  const { screen, url } = await room(ctx);
   screen.send(wholeMessage(1, cellsOf(imageFile('TORVANEL.SCR'))));
   const page = await ctx.open(url);
   const id = await join(page, 'EVE', 'watcher');
@@ -338,7 +334,6 @@ test('a watcher shows "Watching", has no touch keys and sends nothing', async (c
   await page.click('#screen');
   await sleep(300);
   assert.deepStrictEqual(await page.evaluate(() => window.torvanelDevice.sent), []);
-  if (server.log) assert.deepStrictEqual(server.log.filter(([c, who]) => c === code && who === id), []);
   assert.deepStrictEqual(screen.keys(id), []);
   assert.deepStrictEqual(page.errors, []);
 });
