@@ -122,10 +122,10 @@ async function main() {
       '--watchers', '50', '--keys', String(keys), '--rate', String(rate)]);
     if (shooting) await shooting;
     const [sent, field, devices] = await page.evaluate(() => [window.torvanel.party.sent,
-      document.getElementById('screen-text').textContent.split('\n')[2],
+      document.getElementById('screen-text').textContent.split('\n')[2].slice(31, 39),
       document.getElementById('party-devices').children.length]);
     console.log(`  the page sent ${sent - sentBefore} screen messages meanwhile (its cursor's blink among them);` +
-      ` ${devices} devices in its list; its name prompt now: "${field.trim()}"`);
+      ` ${devices} devices in its list; its name field now "${field}"`);
     const inPage = (await page.evaluate(() => window.partyKeyToSend)).sort((a, b) => a - b);
     const at = (q) => inPage.length ? inPage[Math.min(inPage.length - 1, Math.round(q * (inPage.length - 1)))].toFixed(3) : '-';
     console.log(`  inside the page, from a key's message to its answer sent (performance.now(), ${inPage.length} keys):` +

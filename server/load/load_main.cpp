@@ -809,7 +809,7 @@ struct GameRoom {
     char expected = ' ';  // the field's first cell once the key is taken
   } key;
   Samples toFirst, toEvery;
-  int answered = 0, unexpectedAnswers = 0, badMessages = 0;
+  int answered = 0, unexpectedAnswers = 0, badMessages = 0, closed = 0;
 
   bool Ready() const { return welcomed == devices && wholes == devices && field >= 0; }
 
@@ -893,7 +893,8 @@ int JoinGame(const Options& o) {
           g->playerIds[static_cast<std::size_t>(i)] = std::get<party::Welcome>(*read.message).id;
       }
     };
-    device->onClosed = [](int code, const std::string& reason) {
+    device->onClosed = [g = game.get()](int code, const std::string& reason) {
+      g->closed++;
       unexpected["device: " + std::to_string(code) + " " + reason]++;
     };
     device->Connect(o.port, "/room/" + o.codes[0] + "/device", load.OriginFor(o.port));
@@ -903,7 +904,8 @@ int JoinGame(const Options& o) {
   // turns.
   Figures floor;
   auto synthetic = load.Open(o.port, Code(11), o.players, o.watchers, &floor);
-  if (!load.Drive([&] { return game->Ready() && synthetic->Ready(); }, 20)) {
+  if (!load.Drive([&] { return (game->Ready() && synthetic->Ready()) || game->closed > 0; }, 20) ||
+      game->closed > 0) {
     std::cout << "  the rooms did not get ready: the page's has " << game->welcomed << " of "
               << game->devices << " devices welcomed, " << game->wholes << " whole screens\n";
     SayUnexpected();
@@ -977,8 +979,8 @@ int JoinGame(const Options& o) {
             << floor.keyToEvery.v.size() << " of " << floorSent << "\n";
   if (game->badMessages)
     std::cout << "  screen messages that were not: " << game->badMessages << "\n";
-  bool ok = game->answered == sent && game->unexpectedAnswers == 0 && game->badMessages == 0 &&
-            static_cast<int>(floor.keyToEvery.v.size()) == floorSent &&
+  bool ok = game->answered == sent && game->closed == 0 && game->unexpectedAnswers == 0 &&
+            game->badMessages == 0 && static_cast<int>(floor.keyToEvery.v.size()) == floorSent &&
             game->FieldCells() == before;
   SayUnexpected();
   synthetic->End();
