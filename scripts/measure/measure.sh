@@ -254,8 +254,12 @@ party() {
 section "torvanel-party (measure_party.sh)" "torvanel-party-load on loopback, a fresh server for each figure: a key from a
 player to the screen and the screen's answer to every device of a room of 54, beside the
 same through a minimal relay in the load's process (the floor: the server's share is the
-difference); the server's CPU (utime+stime) and VmRSS with 1,000 active rooms and 10,000
-idle ones, less its VmRSS with none; the bytes each device gets for one screen message." party
+difference); the same key with the real game (measure_party_game.js): the page in headless
+Chromium as the shared screen at the first player's name prompt, a letter and Backspace in
+turn, one key at a time, to the first device and to all 54, beside a synthetic screen's room
+on the same server keyed in the same turns (the floor without the browser and the game); the
+server's CPU (utime+stime) and VmRSS with 1,000 active rooms and 10,000 idle ones, less its
+VmRSS with none; the bytes each device gets for one screen message." party
 
 if [ -n "$failed" ]; then
   echo "not written to $out: these failed: ${failed#, }" >&2

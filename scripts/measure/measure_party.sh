@@ -1,10 +1,13 @@
 #!/bin/sh
 # torvanel-party's figures, from torvanel-party-load on loopback: a key's
 # latency to the screen and to every device of a room of 54 (beside the
-# same through a minimal relay, the floor), CPU and memory of 1,000 active
-# rooms, memory of 10,000 idle rooms, bytes on the wire. A fresh server for
-# each, so that what one run left in its heap does not count in the next.
-# Usage: scripts/measure/measure_party.sh [BUILD_DIR]   (a RelWithDebInfo build)
+# same through a minimal relay, the floor), the same with the real game in
+# Chromium as the shared screen (measure_party_game.js), CPU and memory of
+# 1,000 active rooms, memory of 10,000 idle rooms, bytes on the wire. A
+# fresh server for each, so that what one run left in its heap does not
+# count in the next.
+# Usage: scripts/measure/measure_party.sh [BUILD_DIR]   (a RelWithDebInfo build;
+# WEB_BUILD_DIR: the page's, build-web unless told)
 # PARTY_SERVER=PROGRAM measures another server of the same command line.
 set -e
 build=${1:-build}
@@ -69,6 +72,17 @@ run "A key, one room of 4 players and 50 watchers, its screen's spinner stepping
   latency --keys 400 --rate 20 --spin 18.2 || failed=1
 run "The same with keys in quick succession (50 a second), no spinner" \
   latency --keys 1000 --rate 50 --spin 0 || failed=1
+# The same key's way with the real game: the page in Chromium as the shared
+# screen, on a server of the script's own that serves the built site.
+web=${WEB_BUILD_DIR:-build-web}
+echo "A key with the real game, the page in headless Chromium as the shared screen, 4 players and 50 watchers:"
+if [ -x "$server" ] && [ -f "$web/site/torvanel.wasm" ] && [ -d "$web/npm/node_modules/puppeteer-core" ] &&
+  command -v chromium >/dev/null; then
+  PUPPETEER_CORE="$(cd "$web" && pwd)/npm/node_modules/puppeteer-core" \
+    node "$(dirname "$0")/measure_party_game.js" "$web/site" "$server" "$load" || failed=1
+else
+  echo "  build the page (scripts/build_web.sh) and torvanel-party, and install chromium: skipped"
+fi
 run "1,000 active rooms, 20 s" active --rooms 1000 --seconds 20 || failed=1
 run "10,000 idle rooms" idle --rooms 10000 || failed=1
 run "Bytes on the wire" bytes || failed=1

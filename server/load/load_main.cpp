@@ -48,6 +48,11 @@ const char* kUsage =
     "  probe    --code CODE... [--check PORT...]: opens each room, joins a player, relays a\n"
     "           key and a screen change; then asks every PORT directly whether it has the room\n"
     "  relay    the minimal relay alone, on --port, until stopped\n"
+    "  join     --code CODE of a room a real page opened: --players P (4) and --watchers W (50)\n"
+    "           join it; the players key a letter and Backspace in turn, one key at a time\n"
+    "           (the page at a name prompt), --keys N at --rate R a second, within --seconds S\n"
+    "           (90): key to the first device and to every device, beside a synthetic\n"
+    "           screen's room on the same server keyed in the same turns\n"
     "options: --port N (the server's), --pid PID (the server's, for CPU and memory),\n"
     "  --keys N and --rate R (latency: keys to each, a second), --spin HZ (the screen's\n"
     "  spinner steps a second: latency 18.2, else 0),\n"
@@ -58,7 +63,8 @@ struct Options {
   unsigned short port = 0;
   int pid = 0;
   int rooms = 0;
-  double seconds = 20;
+  double seconds = -1;  // the mode's own
+  int players = 4, watchers = 50;
   int keys = 1000;
   double rate = 40;
   double spin = -1;  // the mode's own
@@ -263,7 +269,7 @@ std::vector<Run> EveryCell(std::uint32_t n) {
 }
 
 struct Figures {
-  Samples keyToScreen, keyToDevice, keyToEvery;
+  Samples keyToScreen, keyToDevice, keyToFirst, keyToEvery;
   long changesSeen = 0;
 };
 
@@ -399,6 +405,7 @@ class Load {
       auto now = Clock::now();
       if (r->figures) {
         r->figures->keyToDevice.Add(Ms(now - it->second.sent));
+        if (it->second.seen == 0) r->figures->keyToFirst.Add(Ms(now - it->second.sent));
         r->figures->changesSeen++;
       }
       if (++it->second.seen == r->devices) {
@@ -593,7 +600,7 @@ int Active(const Options& o) {
       tick(timer.get(), room.get(), n);
       timers.push_back(std::move(timer));
     }
-  load.Idle(o.seconds);
+  load.Idle(o.seconds < 0 ? 20 : o.seconds);
   double cpu1 = o.pid ? CpuSeconds(o.pid) : 0;
   double wall = Ms(Clock::now() - t0) / 1000;
   long during = o.pid ? RssKib(o.pid) : -1;
@@ -776,6 +783,213 @@ int Probe(const Options& o) {
   return ok ? 0 : 1;
 }
 
+// ---- join: devices of a room whose shared screen is elsewhere (the real page)
+
+// A room opened by a page, not by this process: its devices joined here.
+// The page answers a key when the game has taken it and changed the
+// screen, so a key's answer is known by the cells it changes: the first
+// screen message after the key that changes a cell of the field.
+struct GameRoom {
+  std::vector<std::shared_ptr<Client>> players, watchers;
+  std::vector<std::uint32_t> playerIds;
+  int devices = 0, welcomed = 0, wholes = 0;
+  // The screen as the first device to get each message left it; every
+  // device gets the same messages in the same order, so a message is
+  // judged once, by whichever device gets it first.
+  std::string cells;
+  std::uint32_t sequence = 0;
+  std::unordered_map<std::uint32_t, bool> changesField;  // by sequence
+  int field = -1;                        // the field's first cell: the cursor's at the join
+  static constexpr int kFieldCells = 8;  // a name's most
+  struct Pending {
+    bool active = false;
+    Clock::time_point sent;
+    std::uint32_t answer = 0;  // the sequence of the key's answer, once one device has it
+    int seen = 0;
+    char expected = ' ';  // the field's first cell once the key is taken
+  } key;
+  Samples toFirst, toEvery;
+  int answered = 0, unexpectedAnswers = 0, badMessages = 0, closed = 0;
+
+  bool Ready() const { return welcomed == devices && wholes == devices && field >= 0; }
+
+  std::string FieldCells() const {
+    return cells.substr(2 * static_cast<std::size_t>(field), 2 * kFieldCells);
+  }
+
+  // A screen message, the first time any device gets it: applied to the
+  // screen kept here, and whether it changed the field.
+  void Judge(const std::string& m, std::uint32_t seq) {
+    if (!party::CheckScreenMessage(m).empty()) {
+      badMessages++;
+      return;
+    }
+    if (m[0] == party::kKindWhole) {
+      cells = m.substr(party::kHeaderBytes);
+      if (field < 0)
+        field = (static_cast<unsigned char>(m[5]) - 1) * party::kColumns +
+                static_cast<unsigned char>(m[6]) - 1;
+      field = std::min(field, party::kCells - kFieldCells);
+    } else if (!cells.empty()) {
+      std::string before = FieldCells();
+      for (std::size_t i = party::kHeaderBytes; i + 3 <= m.size();) {
+        std::size_t first = static_cast<unsigned char>(m[i]) |
+                            static_cast<std::size_t>(static_cast<unsigned char>(m[i + 1])) << 8;
+        std::size_t n = static_cast<unsigned char>(m[i + 2]);
+        cells.replace(2 * first, 2 * n, m, i + 3, 2 * n);
+        i += 3 + 2 * n;
+      }
+      changesField[seq] = FieldCells() != before;
+    }
+    sequence = seq;
+  }
+
+  // What device N got: the key's answer reaching it, perhaps.
+  void Got(const std::string& m) {
+    auto [kind, seq] = KindAndSequence(m);
+    if (kind == party::kKindWhole) wholes++;
+    if (seq > sequence || cells.empty()) Judge(m, seq);
+    if (kind != party::kKindChanges || !key.active) return;
+    auto it = changesField.find(seq);
+    if (it == changesField.end() || !it->second) return;
+    auto now = Clock::now();
+    if (key.answer == 0) {
+      key.answer = seq;
+      toFirst.Add(Ms(now - key.sent));
+      if (cells[2 * static_cast<std::size_t>(field)] != key.expected) unexpectedAnswers++;
+    }
+    if (seq == key.answer && ++key.seen == devices) {
+      toEvery.Add(Ms(now - key.sent));
+      answered++;
+      key.active = false;
+      changesField.clear();
+    }
+  }
+};
+
+int JoinGame(const Options& o) {
+  Load load(o);
+  if (o.codes.size() != 1 || o.players < 1) {
+    std::cout << "  join needs one --code and at least one player\n";
+    return 2;
+  }
+  auto game = std::make_shared<GameRoom>();
+  game->devices = o.players + o.watchers;
+  for (int i = 0; i < game->devices; ++i) {
+    bool player = i < o.players;
+    auto device = std::make_shared<Client>(load.io);
+    (player ? game->players : game->watchers).push_back(device);
+    if (player) game->playerIds.push_back(0);
+    std::string join =
+        party::Write(party::Join{player ? party::Role::kPlayer : party::Role::kWatcher,
+                                 (player ? "P" : "W") + std::to_string(i)});
+    device->onOpen = [d = device.get(), join] { d->Send(join); };
+    device->onMessage = [g = game.get(), player, i](bool binary, std::string& m) {
+      if (binary) return g->Got(m);
+      auto read = party::ReadToDevice(m);
+      if (read && std::holds_alternative<party::Welcome>(*read.message)) {
+        g->welcomed++;
+        if (player)
+          g->playerIds[static_cast<std::size_t>(i)] = std::get<party::Welcome>(*read.message).id;
+      }
+    };
+    device->onClosed = [g = game.get()](int code, const std::string& reason) {
+      g->closed++;
+      unexpected["device: " + std::to_string(code) + " " + reason]++;
+    };
+    device->Connect(o.port, "/room/" + o.codes[0] + "/device", load.OriginFor(o.port));
+  }
+  // The floor: a synthetic shared screen of this process in a room of its
+  // own on the same server, as the latency mode has it, keyed in the same
+  // turns.
+  Figures floor;
+  auto synthetic = load.Open(o.port, Code(11), o.players, o.watchers, &floor);
+  if (!load.Drive([&] { return (game->Ready() && synthetic->Ready()) || game->closed > 0; }, 20) ||
+      game->closed > 0) {
+    std::cout << "  the rooms did not get ready: the page's has " << game->welcomed << " of "
+              << game->devices << " devices welcomed, " << game->wholes << " whole screens\n";
+    SayUnexpected();
+    synthetic->End();
+    load.Idle(0.3);
+    return 1;
+  }
+  double spin = o.spin < 0 ? 18.2 : o.spin;
+  load.Spin(synthetic, spin);
+  load.Idle(0.5);
+  std::string before = game->FieldCells();
+  // Keys one at a time, each room's next once the last has reached every
+  // device (or after 2 s), to each room RATE a second, the rooms in turn.
+  const party::KeyPress backspace{42, 8, 0};
+  auto gap =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(0.5 / o.rate));
+  auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(o.seconds < 0 ? 90 : o.seconds));
+  auto next = Clock::now();
+  int sent = 0, floorSent = 0;
+  for (; sent < o.keys && Clock::now() < deadline; ++sent) {
+    std::size_t who = static_cast<std::size_t>(sent % o.players);
+    load.Drive([&] { return Clock::now() >= next; }, 5);
+    next += gap;
+    bool letter = sent % 2 == 0;
+    char typed = static_cast<char>('a' + (sent / 2) % 26);
+    party::KeyPress k =
+        letter ? party::KeyPress{4 + (typed - 'a'), 8, static_cast<char32_t>(typed)} : backspace;
+    game->key = {};
+    game->key.active = true;
+    game->key.expected = letter ? typed : ' ';
+    game->key.sent = Clock::now();
+    game->players[who]->Send(party::Write(k));
+    load.Drive([&] { return !game->key.active; }, 2);
+    game->key.active = false;
+
+    load.Drive([&] { return Clock::now() >= next; }, 5);
+    next += gap;
+    std::size_t done = floor.keyToEvery.v.size();
+    Load::Key(*synthetic, who);
+    ++floorSent;
+    load.Drive([&] { return floor.keyToEvery.v.size() > done; }, 2);
+  }
+  std::cout << "  " << sent << " keys to each room, " << o.rate
+            << " a second to each, one at a time (the next once the last reached every\n"
+            << "  device), the rooms in turn, from " << o.players << " players in turn; "
+            << game->devices << " devices (" << o.players << " players, " << o.watchers
+            << " watchers) in each room\n";
+  std::cout << "  the game's keys: a letter and Backspace in turn at its name field (row "
+            << game->field / party::kColumns + 1 << ", columns "
+            << game->field % party::kColumns + 1 << "-"
+            << game->field % party::kColumns + GameRoom::kFieldCells
+            << ");\n  a key's answer is the first screen message after it that changes the "
+               "field's cells. The synthetic\n  screen's spinner steps "
+            << spin << " times a second\n";
+  std::cout << "  ms                                 key to first device: median     p99 | to "
+               "every device: median     p99\n";
+  auto row = [](const std::string& name, Samples& first, Samples& every) {
+    std::cout << "  " << name << std::string(name.size() < 55 ? 55 - name.size() : 1, ' ')
+              << Fixed(first.At(0.5)) << "  " << Fixed(first.At(0.99)) << " |                 "
+              << Fixed(every.At(0.5)) << "  " << Fixed(every.At(0.99)) << "\n";
+  };
+  row("the game, the page in Chromium as shared screen", game->toFirst, game->toEvery);
+  row("a synthetic shared screen (the latency mode's)", floor.keyToFirst, floor.keyToEvery);
+  std::cout << "  the page's and the game's share (the medians' difference): to the first device "
+            << Fixed(game->toFirst.At(0.5) - floor.keyToFirst.At(0.5)) << " ms, to every device "
+            << Fixed(game->toEvery.At(0.5) - floor.keyToEvery.At(0.5)) << " ms\n";
+  std::cout << "  keys answered at every device: the game " << game->answered << " of " << sent
+            << " (" << game->toFirst.v.size() << " at the first device; " << game->unexpectedAnswers
+            << " of them not leaving the field as the key should), the synthetic "
+            << floor.keyToEvery.v.size() << " of " << floorSent << "\n";
+  if (game->badMessages)
+    std::cout << "  screen messages that were not: " << game->badMessages << "\n";
+  bool ok = game->answered == sent && game->closed == 0 && game->unexpectedAnswers == 0 &&
+            game->badMessages == 0 && static_cast<int>(floor.keyToEvery.v.size()) == floorSent &&
+            game->FieldCells() == before;
+  SayUnexpected();
+  synthetic->End();
+  for (auto& d : game->players) d->Close(1000, "");
+  for (auto& d : game->watchers) d->Close(1000, "");
+  load.Idle(0.3);
+  return ok ? 0 : 1;
+}
+
 int RelayAlone(const Options& o) {
   net::io_context io{1};
   Relay relay(io, "127.0.0.1", o.port);
@@ -819,6 +1033,10 @@ bool Parse(int argc, char** argv, Options& o) {
       o.keys = static_cast<int>(x);
     else if (a == "--rate" && x > 0 && x <= 80)
       o.rate = x;
+    else if (a == "--players" && x >= 1 && x <= 8)
+      o.players = static_cast<int>(x);
+    else if (a == "--watchers" && x <= 56)
+      o.watchers = static_cast<int>(x);
     else if (a == "--spin" && x <= 60)
       o.spin = x;
     else
@@ -848,6 +1066,7 @@ int main(int argc, char** argv) {
   if (o.mode == "idle") return Idle(o);
   if (o.mode == "bytes") return Bytes(o);
   if (o.mode == "probe") return Probe(o);
+  if (o.mode == "join") return JoinGame(o);
   if (o.mode == "relay") return RelayAlone(o);
   std::cerr << kUsage;
   return 2;
