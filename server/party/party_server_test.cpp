@@ -9,11 +9,20 @@
 #include <unistd.h>
 
 #include <atomic>
+// Boost 1.74's response parser, instantiated here alone, trips GCC 12's
+// maybe-uninitialized in its own header once sanitizers change the inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <chrono>
 #include <filesystem>
 #include <fstream>
