@@ -7,6 +7,7 @@
 // device_test.js.
 'use strict';
 
+const { execFileSync } = require('child_process');
 const puppeteer = require(process.env.PUPPETEER_CORE || 'puppeteer-core');
 
 const asRoot = process.getuid && process.getuid() === 0;
@@ -68,4 +69,70 @@ async function watched(page, url, prepare) {
   return page;
 }
 
-module.exports = { asRoot, browsers, puppeteer, Session, watched };
+// A key as 'Enter', 'n' or 'Shift+A', pressed on `page`.
+async function press(page, key) {
+  const parts = key.split('+');
+  const last = parts.pop();
+  for (const m of parts) await page.keyboard.down(m);
+  await page.keyboard.press(last);
+  for (const m of parts.reverse()) await page.keyboard.up(m);
+}
+
+// The shipped bank's question and right letter (small) of each record, as
+// `torvanel-questions list` gives them: record => { question, letter }.
+function answersOf(questionsBin, bank) {
+  let answers;
+  return (record) => {
+    if (!answers) {
+      answers = {};
+      const list = execFileSync(questionsBin, ['list', bank], { encoding: 'utf8' });
+      let n = 0;
+      for (const line of list.split('\n')) {
+        const m = /^# record (\d+)$/.exec(line);
+        if (m) n = +m[1];
+        const q = /^Q: (.*)$/.exec(line);
+        if (q) answers[n] = { question: q[1] };
+        const a = /^\*([ABCD]): /.exec(line);
+        if (a) answers[n].letter = a[1].toLowerCase();
+      }
+    }
+    return answers[record];
+  };
+}
+
+// The browsers TORVANEL_BROWSERS names (both by default).
+const browserNames = (process.env.TORVANEL_BROWSERS || 'chromium firefox').split(/\s+/).filter(Boolean);
+
+// Runs each test ({ name, f }) in each browser that `wanted(test, browser)`
+// keeps and whose name TORVANEL_WEB_TESTS matches, with a Session of its
+// own, as `run(test, ctx)` says (by default test.f(ctx)); `started(browser)`
+// before a browser's first. Says ok or FAIL for each; returns the counts.
+async function runTests(tests, { wanted = () => true, run = (t, ctx) => t.f(ctx), started = () => {} } = {}) {
+  const only = process.env.TORVANEL_WEB_TESTS ? new RegExp(process.env.TORVANEL_WEB_TESTS) : null;
+  let passed = 0, failed = 0;
+  for (const name of browserNames) {
+    const chosen = tests.filter((t) => wanted(t, name) && (!only || only.test(t.name)));
+    if (!chosen.length) continue;
+    started(name);
+    // Chromium's contexts are profiles of their own; Firefox gets a browser each time.
+    const shared = name === 'chromium' ? await browsers.chromium() : null;
+    for (const t of chosen) {
+      const ctx = new Session(name, shared);
+      const t0 = Date.now();
+      try {
+        await run(t, ctx);
+        ++passed;
+        console.log(`ok   ${name}: ${t.name} (${Date.now() - t0} ms)`);
+      } catch (e) {
+        ++failed;
+        console.log(`FAIL ${name}: ${t.name}\n` + (e && e.stack));
+      } finally {
+        await ctx.close();
+      }
+    }
+    if (shared) await shared.close();
+  }
+  return { passed, failed };
+}
+
+module.exports = { answersOf, asRoot, browserNames, browsers, press, puppeteer, runTests, Session, watched };

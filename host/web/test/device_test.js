@@ -13,7 +13,7 @@ const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Session, browsers } = require('./browsers');
+const { runTests } = require('./browsers');
 const { startProxy } = require('./cut_proxy');
 
 const [site, screenBin, partyBin] = process.argv.slice(2);
@@ -571,29 +571,7 @@ test('a phone upright and on its side and a laptop: a whole scale, the keys in v
 });
 
 (async () => {
-  const names = (process.env.TORVANEL_BROWSERS || 'chromium firefox').split(/\s+/).filter(Boolean);
-  const only = process.env.TORVANEL_WEB_TESTS ? new RegExp(process.env.TORVANEL_WEB_TESTS) : null;
-  let passed = 0, failed = 0;
-  for (const name of names) {
-    const chosen = tests.filter((t) => t.where.includes(name) && (!only || only.test(t.name)));
-    if (!chosen.length) continue;
-    const shared = name === 'chromium' ? await browsers.chromium() : null;
-    for (const t of chosen) {
-      const ctx = new Session(name, shared);
-      const t0 = Date.now();
-      try {
-        await t.f(ctx);
-        ++passed;
-        console.log(`ok   ${name}: ${t.name} (${Date.now() - t0} ms)`);
-      } catch (e) {
-        ++failed;
-        console.log(`FAIL ${name}: ${t.name}\n` + (e && e.stack));
-      } finally {
-        await ctx.close();
-      }
-    }
-    if (shared) await shared.close();
-  }
+  const { passed, failed } = await runTests(tests, { wanted: (t, name) => t.where.includes(name) });
   console.log(`device pages: ${passed} passed, ${failed} failed`);
   fs.rmSync(tmp, { recursive: true, force: true });
   process.exit(failed ? 1 : 0);

@@ -7,11 +7,11 @@
 'use strict';
 
 const assert = require('assert');
-const { execFileSync, spawn } = require('child_process');
+const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { browsers, Session } = require('./browsers');
+const { answersOf, browserNames, press, runTests, Session } = require('./browsers');
 const { startProxy } = require('./cut_proxy');
 const { serveSite } = require('./site_server');
 const ws = require('./ws_client');
@@ -373,33 +373,8 @@ test('on a static server of the site: one line says playing together needs torva
 }, true);
 
 // ---- The real device pages (device.html) beside the page ----
-// A key as 'Enter', 'n' or 'Shift+A', pressed on `page`.
-async function press(page, key) {
-  const parts = key.split('+');
-  const last = parts.pop();
-  for (const m of parts) await page.keyboard.down(m);
-  await page.keyboard.press(last);
-  for (const m of parts.reverse()) await page.keyboard.up(m);
-}
-
 // The right letter of each record of the shipped bank, as its list says.
-let rightLetters;
-function rightLetter(record) {
-  if (!rightLetters) {
-    rightLetters = {};
-    const list = execFileSync(questionsBin, ['list', path.join(site, 'data/main/TORVANEL.ANS')], { encoding: 'utf8' });
-    let n = 0;
-    for (const line of list.split('\n')) {
-      const m = /^# record (\d+)$/.exec(line);
-      if (m) n = +m[1];
-      const q = /^Q: (.*)$/.exec(line);
-      if (q) rightLetters[n] = { question: q[1] };
-      const a = /^\*([ABCD]): /.exec(line);
-      if (a) rightLetters[n].letter = a[1].toLowerCase();
-    }
-  }
-  return rightLetters[record];
-}
+const rightLetter = answersOf(questionsBin, path.join(site, 'data/main/TORVANEL.ANS'));
 
 // A device's page joined to the room at `url` as NAME, by its own form, in
 // a profile of its own. Its sockets are kept in window.sockets, each with
@@ -749,33 +724,19 @@ test('the room\'s panel beside the game on a wide screen, below it on a narrow o
   }
 });
 
-const browserNames = (process.env.TORVANEL_BROWSERS || 'chromium firefox').split(/\s+/).filter(Boolean);
 (async () => {
-  const names = browserNames;
-  const only = process.env.TORVANEL_WEB_TESTS ? new RegExp(process.env.TORVANEL_WEB_TESTS) : null;
-  let passed = 0, failed = 0;
-  for (const name of names) {
-    const shared = name === 'chromium' ? await browsers.chromium() : null;
-    for (const t of tests) {
-      if (only && !only.test(t.name)) continue;
-      if (name !== 'chromium' && !t.both) continue;
-      const ctx = new Session(name, shared);
+  // A server of its own for each test.
+  const { passed, failed } = await runTests(tests, {
+    wanted: (t, name) => name === 'chromium' || t.both,
+    run: async (t, ctx) => {
       const server = await startParty();
-      const t0 = Date.now();
       try {
         await t.f(ctx, server);
-        ++passed;
-        console.log(`ok   ${name}: ${t.name} (${Date.now() - t0} ms)`);
-      } catch (e) {
-        ++failed;
-        console.log(`FAIL ${name}: ${t.name}\n` + (e && e.stack));
       } finally {
-        await ctx.close();
         server.kill();
       }
-    }
-    if (shared) await shared.close();
-  }
+    },
+  });
   console.log(`${passed} passed, ${failed} failed; screenshots in ${screenshots}`);
   process.exit(failed ? 1 : 0);
 })();

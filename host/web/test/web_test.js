@@ -43,16 +43,7 @@ function simScreens(script, attrs) {
 }
 
 // ---- The browsers: a profile of its own for each page (browsers.js) ----
-const { asRoot, browsers, puppeteer, Session, watched } = require('./browsers');
-
-// A key as 'Enter', 'n' or 'Shift+A'.
-async function press(page, key) {
-  const parts = key.split('+');
-  const last = parts.pop();
-  for (const m of parts) await page.keyboard.down(m);
-  await page.keyboard.press(last);
-  for (const m of parts.reverse()) await page.keyboard.up(m);
-}
+const { answersOf, asRoot, browsers, press, puppeteer, runTests, watched } = require('./browsers');
 
 async function upload(page, selector, file) {
   await (await page.$(selector)).uploadFile(file);
@@ -187,24 +178,9 @@ test('restored data is kept over a reload', async (ctx) => {
   assert.deepStrictEqual(page.errors, []);
 });
 
+
 // The correct letter of each record of the shipped bank, as its list says.
-let correctLetters;
-function correctLetter(record) {
-  if (!correctLetters) {
-    correctLetters = {};
-    const list = execFileSync(questionsBin, ['list', path.join(site, 'data/main/TORVANEL.ANS')], { encoding: 'utf8' });
-    let n = 0;
-    for (const line of list.split('\n')) {
-      const m = /^# record (\d+)$/.exec(line);
-      if (m) n = +m[1];
-      const q = /^Q: (.*)$/.exec(line);
-      if (q) correctLetters[n] = { question: q[1] };
-      const a = /^\*([ABCD]): /.exec(line);
-      if (a) correctLetters[n].letter = a[1].toLowerCase();
-    }
-  }
-  return correctLetters[record];
-}
+const correctLetter = answersOf(questionsBin, path.join(site, 'data/main/TORVANEL.ANS'));
 
 const readStored = (page, name) =>
   page.evaluate((n) => new TextDecoder().decode(FS.readFile('/data/main/' + n)), name);
@@ -1043,30 +1019,7 @@ test('the screen at a whole scale of device pixels; on a desktop the manual besi
 (async () => {
   const server = await serve();
   base = `http://127.0.0.1:${server.address().port}/?clock=12:00:00`;
-  const names = (process.env.TORVANEL_BROWSERS || 'chromium firefox').split(/\s+/).filter(Boolean);
-  const only = process.env.TORVANEL_WEB_TESTS ? new RegExp(process.env.TORVANEL_WEB_TESTS) : null;
-  let passed = 0, failed = 0;
-  for (const name of names) {
-    figures[name] = {};
-    // Chromium's contexts are profiles of their own; Firefox gets a browser each time.
-    const shared = name === 'chromium' ? await browsers.chromium() : null;
-    for (const t of tests) {
-      if (only && !only.test(t.name)) continue;
-      const ctx = new Session(name, shared);
-      const t0 = Date.now();
-      try {
-        await t.f(ctx);
-        ++passed;
-        console.log(`ok   ${name}: ${t.name} (${Date.now() - t0} ms)`);
-      } catch (e) {
-        ++failed;
-        console.log(`FAIL ${name}: ${t.name}\n` + (e && e.stack));
-      } finally {
-        await ctx.close();
-      }
-    }
-    if (shared) await shared.close();
-  }
+  const { passed, failed } = await runTests(tests, { started: (name) => (figures[name] = {}) });
   server.close();
   console.log('figures ' + JSON.stringify(figures));
   console.log(`${passed} passed, ${failed} failed`);
