@@ -78,6 +78,16 @@ async function press(page, key) {
   for (const m of parts.reverse()) await page.keyboard.up(m);
 }
 
+// F1 twice, at a help page: the manual's panel opens, with its text or
+// the line that says it could not be loaded.
+async function openManual(page) {
+  await page.keyboard.press('F1');
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await page.keyboard.press('F1');
+  await page.waitForFunction(() => !document.getElementById('manual').hidden &&
+    document.getElementById('manual-text').textContent.length > 0);
+}
+
 // The shipped bank's question and right letter (small) of each record, as
 // `torvanel-questions list` gives them: record => { question, letter }.
 function answersOf(questionsBin, bank) {
@@ -135,4 +145,4 @@ async function runTests(tests, { wanted = () => true, run = (t, ctx) => t.f(ctx)
   return { passed, failed };
 }
 
-module.exports = { answersOf, asRoot, browserNames, browsers, press, puppeteer, runTests, Session, watched };
+module.exports = { answersOf, asRoot, browserNames, browsers, openManual, press, puppeteer, runTests, Session, watched };

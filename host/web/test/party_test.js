@@ -11,7 +11,7 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { answersOf, browserNames, press, runTests, Session } = require('./browsers');
+const { answersOf, browserNames, openManual, press, runTests, Session } = require('./browsers');
 const { startProxy } = require('./cut_proxy');
 const { serveSite } = require('./site_server');
 const ws = require('./ws_client');
@@ -707,9 +707,7 @@ test('the room\'s panel beside the game on a wide screen, below it on a narrow o
     }
     if (beside) {
       // The manual too: beside both where there is room, else over them.
-      await page.keyboard.press('F1');
-      await sleep(300);
-      await page.keyboard.press('F1');
+      await openManual(page);
       await page.waitForFunction(() => document.getElementById('manual-text').textContent.length > 1000);
       await sleep(100);
       await page.screenshot({ path: path.join(screenshots, name + '-manual.png') });

@@ -43,7 +43,7 @@ function simScreens(script, attrs) {
 }
 
 // ---- The browsers: a profile of its own for each page (browsers.js) ----
-const { answersOf, asRoot, browsers, press, puppeteer, runTests, watched } = require('./browsers');
+const { answersOf, asRoot, browsers, openManual, press, puppeteer, runTests, watched } = require('./browsers');
 
 async function upload(page, selector, file) {
   await (await page.$(selector)).uploadFile(file);
@@ -378,10 +378,7 @@ test('an upload too large, or one the tool cannot build, is said and the bank ke
 test('F1 twice opens the manual beside the game, which waits until it is closed', async (ctx) => {
   const page = await ctx.open(base);
   await page.waitForFunction(() => window.torvanel.stats.frames > 0);
-  await page.keyboard.press('F1');
-  await sleep(300);
-  await page.keyboard.press('F1');
-  await page.waitForFunction(() => !document.getElementById('manual').hidden);
+  await openManual(page);
   await page.waitForFunction(() => document.getElementById('manual-text').textContent.length > 1000);
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => document.getElementById('manual').hidden);
@@ -834,11 +831,7 @@ function stop(server) {
 }
 
 const manualText = async (page) => {
-  await page.keyboard.press('F1');
-  await sleep(300);
-  await page.keyboard.press('F1');
-  await page.waitForFunction(() => !document.getElementById('manual').hidden &&
-    document.getElementById('manual-text').textContent.length > 0);
+  await openManual(page);
   const text = await page.evaluate(() => document.getElementById('manual-text').textContent);
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => document.getElementById('manual').hidden);
@@ -998,9 +991,7 @@ test('the screen at a whole scale of device pixels; on a desktop the manual besi
       if (phone === 'landscape') assert.ok(at.canvas.bottom <= at.height && !at.turn, what);
       else assert.ok(at.turn && at.turn.bottom <= at.height, what);
     } else {
-      await page.keyboard.press('F1');
-      await sleep(300);
-      await page.keyboard.press('F1');
+      await openManual(page);
       await page.waitForFunction(() => document.getElementById('manual-text').textContent.length > 1000);
       await sleep(100);
       await page.screenshot({ path: path.join(screenshots, name + '-manual.png') });
